@@ -1,0 +1,70 @@
+# The plug-in itself: product identity, formats and the shared-code target
+# "Vantorelle" that every format wrapper, test, benchmark and tool links.
+
+set(VANTORELLE_LV2_URI "https://brackwater.audio/plugins/vantorelle")
+
+set(vantorelle_formats LV2 VST3 Standalone)
+
+# AAX cannot be built without Avid's SDK; it joins the formats only when a path is given.
+if(VANTORELLE_AAX_SDK)
+    juce_set_aax_sdk_path("${VANTORELLE_AAX_SDK}")
+    list(APPEND vantorelle_formats AAX)
+endif()
+
+juce_add_plugin(Vantorelle
+    PRODUCT_NAME "Vantorelle"
+    PLUGIN_NAME "VANTORELLE"
+    DESCRIPTION "VANTORELLE"
+    VERSION 1.0.3
+    COMPANY_NAME "Brackwater"
+    COMPANY_WEBSITE "https://brackwater.audio"
+    BUNDLE_ID "com.brackwater.Vantorelle"
+    PLUGIN_MANUFACTURER_CODE Brkw
+    PLUGIN_CODE Vnt1
+    AAX_IDENTIFIER "com.brackwater.Vantorelle"
+    AAX_CATEGORY ePlugInCategory_SoundField
+    VST3_CATEGORIES Fx Analyzer
+    LV2URI "${VANTORELLE_LV2_URI}"
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    FORMATS ${vantorelle_formats})
+
+target_sources(Vantorelle PRIVATE
+    Source/CaptureRing.cpp
+    Source/PluginProcessor.cpp
+    Source/ParameterLayout.cpp
+    Source/ParameterText.cpp
+    Source/SessionState.cpp
+    Source/PluginEditor.cpp
+    kyt/SnappedBool.cpp
+    kyt/TextNumbers.cpp)
+
+target_include_directories(Vantorelle PUBLIC
+    "${CMAKE_CURRENT_SOURCE_DIR}/Source"
+    "${CMAKE_CURRENT_SOURCE_DIR}")
+
+# PUBLIC, so that everything linking the shared code sees the same JUCE configuration.
+target_compile_definitions(Vantorelle PUBLIC
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    # Debian's JUCE 7.0.5 does not take the LV2 URI from the plug-in definition; without
+    # this the binary would name itself by its plain name and lilv hosts could not find it.
+    JucePlugin_LV2URI="${VANTORELLE_LV2_URI}")
+
+target_link_libraries(Vantorelle
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages this project needs that are not yet on the machine.
+# Usage: scripts/deps.sh [build|test|bench]   (each includes the ones before it)
+# Runs apt-get directly as root, through sudo otherwise.
+set -euo pipefail
+
+level="${1:-build}"
+
+packages=(
+    # compilers and build tools
+    build-essential cmake ninja-build pkg-config
+    # the framework and the libraries its modules use on Linux
+    juce-modules-source libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+    libxcursor-dev libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl-dev
+)
+
+if [[ "$level" == test || "$level" == bench ]]; then
+    packages+=(
+        googletest libgtest-dev
+        clang libclang-rt-14-dev        # ThreadSanitizer build and libFuzzer
+        xvfb xdotool x11-utils imagemagick  # real windows, their ids and screenshots
+    )
+fi
+
+if [[ "$level" == bench ]]; then
+    packages+=(libbenchmark-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    as_root=(sudo)
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the plug-in (Release), installs the LV2 and VST3 into the user's plug-in
+# folders (~/.lv2, ~/.vst3) and starts the standalone app.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+"$root/scripts/deps.sh" build
+
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORELLE_TESTS=OFF
+cmake --build build-release --parallel "$(nproc)" --target Vantorelle_All
+
+artefacts="build-release/Vantorelle_artefacts/Release"
+mkdir -p "$HOME/.lv2" "$HOME/.vst3"
+rm -rf "$HOME/.lv2/Vantorelle.lv2" "$HOME/.vst3/Vantorelle.vst3"
+cp -r "$artefacts/LV2/Vantorelle.lv2" "$HOME/.lv2/"
+cp -r "$artefacts/VST3/Vantorelle.vst3" "$HOME/.vst3/"
+echo "Installed $HOME/.lv2/Vantorelle.lv2 and $HOME/.vst3/Vantorelle.vst3"
+
+exec "$artefacts/Standalone/Vantorelle"

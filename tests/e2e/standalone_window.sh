@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Starts the standalone app on a private Xvfb display, waits for its window, checks the
+# window is mapped with a sensible size, and saves a screenshot of the screen.
+# Usage: standalone_window.sh <standalone binary> <screenshot.png>
+set -euo pipefail
+
+app="$1"
+shot="$2"
+mkdir -p "$(dirname "$shot")"
+
+work="$(mktemp -d)"
+cleanup() {
+    [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+# A private HOME keeps the app's settings away from the user's.
+HOME="$work" "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window="$(xdotool search --name '^VANTORELLE$' 2>/dev/null | head -1 || true)"
+    [[ -n "$window" ]] && break
+    kill -0 "$app_pid" 2>/dev/null || { echo "the app exited early"; cat "$work/app.log"; exit 1; }
+    sleep 0.1
+done
+[[ -n "$window" ]] || { echo "no window named VANTORELLE appeared"; exit 1; }
+
+sleep 2 # let it paint a few frames
+info="$(xwininfo -id "$window")"
+echo "$info" | grep -q "Map State: IsViewable" || { echo "window is not viewable"; echo "$info"; exit 1; }
+width="$(echo "$info" | awk '/Width:/ {print $2}')"
+height="$(echo "$info" | awk '/Height:/ {print $2}')"
+echo "window $window is ${width}x${height}"
+(( width >= 200 && height >= 150 )) || { echo "window is too small"; exit 1; }
+
+import -display "$DISPLAY" -window "$window" "$shot"
+kill -0 "$app_pid" || { echo "the app died while showing"; exit 1; }
+echo "screenshot: $shot"
