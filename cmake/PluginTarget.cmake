@@ -39,9 +39,9 @@ target_sources(Vantorelle PRIVATE
     Source/ParameterLayout.cpp
     Source/ParameterText.cpp
     Source/SessionState.cpp
-    Source/PluginEditor.cpp
-    kyt/SnappedBool.cpp
-    kyt/TextNumbers.cpp)
+    Source/PluginEditor.cpp)
+
+include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")
 
 target_include_directories(Vantorelle PUBLIC
     "${CMAKE_CURRENT_SOURCE_DIR}/Source"
