@@ -1,4 +1,8 @@
 # Sources of the shared UI library, compiled into the plug-in's shared code.
 target_sources(Vantorelle PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SnappedBool.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TextNumbers.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/TextNumbers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Fonts.cpp)
+
+# The embedded fonts and artwork (Resources/CMakeLists.txt).
+target_link_libraries(Vantorelle PRIVATE KytFonts VantorelleAssets)
