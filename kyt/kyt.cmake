@@ -2,6 +2,7 @@
 target_sources(Vantorelle PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SnappedBool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextNumbers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Fonts.cpp)
 
 # The embedded fonts and artwork (Resources/CMakeLists.txt).
