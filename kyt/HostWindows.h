@@ -1,0 +1,51 @@
+#pragma once
+
+#include "HostWindowPlatform.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace kyt::hostwindows
+{
+/** True when, at the current mouse position, another window lies in front of the
+    component's top-level window and contains it. Only windows whose class name contains
+    "ServiceViewController" are ever treated as covered; every missing piece of
+    information answers false. */
+bool isCovered (juce::Component& component);
+
+/** The same check, asking the given window queries. */
+bool isCovered (juce::Component& component, const WindowQueries& queries);
+
+/** Keeps an editor clickable in hosts that show it in a service window, which stops taking
+    clicks once another window has lain over it. While the editor is covered it is made one
+    pixel taller, which makes the host resize the view that shows it, and gets its height
+    back on a later pass of the message loop; at most once every 500 ms.
+
+    The owner starts the timer (the scaled editor ticks it every 50 ms). */
+class KeepClickable : public juce::Timer
+{
+public:
+    /** Reads a millisecond counter that may wrap around. */
+    using MillisecondCounter = std::function<juce::uint32()>;
+
+    /** Watches the editor through the platform's window queries and JUCE's millisecond
+        counter. The editor must outlive this object. */
+    explicit KeepClickable (juce::Component& editor);
+
+    /** Watches the editor through the given queries and counter. */
+    KeepClickable (juce::Component& editor, const WindowQueries& queries, MillisecondCounter counter);
+
+    ~KeepClickable() override;
+
+    void timerCallback() override;
+
+private:
+    juce::Component& editor;
+    juce::uint32 lastNudgeMs = 0;
+    const WindowQueries& queries;
+    MillisecondCounter millisecondCounter;
+
+    JUCE_DECLARE_NON_COPYABLE (KeepClickable)
+};
+} // namespace kyt::hostwindows
