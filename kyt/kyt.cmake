@@ -4,6 +4,7 @@ target_sources(Vantorelle PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TextNumbers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Fonts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScaledEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostWindows.cpp)
 
 # The window queries of the covered-window check come from the platform's window system.
