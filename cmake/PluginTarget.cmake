@@ -39,6 +39,7 @@ target_sources(Vantorelle PRIVATE
     Source/ParameterLayout.cpp
     Source/ParameterText.cpp
     Source/SessionState.cpp
+    Source/WellFormedXml.cpp
     Source/PluginEditor.cpp)
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")

@@ -12,6 +12,7 @@
 //   1      setStateInformation with the bytes as XML text in a well-formed chunk
 //   2..5   the size, sweep, bright and focus text parsers
 //   6..    the hold switch's text parser
+// Text parsers get the bytes only when they are valid UTF-8 (otherwise an empty text).
 // After a restore every raw parameter value must still be finite and in its range.
 
 namespace
@@ -66,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     const auto selector = data[0];
     const auto* rest = data + 1;
     const auto restSize = size - 1;
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (rest), (int) restSize);
+    // Hosts hand typed text over as well-formed strings; only the state chunk comes raw.
+    const auto* restText = reinterpret_cast<const char*> (rest);
+    const bool wellFormedText = juce::CharPointer_UTF8::isValidString (restText, (int) restSize);
+    const auto text = wellFormedText ? juce::String::fromUTF8 (restText, (int) restSize) : juce::String();
 
     switch (selector)
     {

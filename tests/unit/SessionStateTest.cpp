@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <random>
 
 using namespace testing_support;
@@ -159,6 +160,9 @@ TEST (SessionState, BadChunksChangeNothing)
         { "text starts with zero", [&] { auto b = good; static_cast<char*> (b.getData())[8] = 0; return b; }() },
         { "unparsable", rawChunk ("<VANTORELLE><PARAM id=") },
         { "not xml", rawChunk ("size=0") },
+        { "parser trap", rawChunk ("<VANTORELLE><?\x01<\x01VANK\x01<VI?> 4ion=\"0.0<PARAM id=\"sweep\" value=E>") },
+        { "deep nesting", rawChunk ((std::string (5000, '<') + "VANTORELLE>").c_str()) },
+        { "malformed UTF-8", rawChunk ("<VANTORELLE><PARAM id=\"size\" value=\"0\"/></VANTORELLE>\xc1") },
         { "another product", chunkFor (R"(<OTHERPLUGIN><PARAM id="size" value="0"/></OTHERPLUGIN>)") },
         { "truncated", withHeader (0x21324356u, goodLength, 30) },
     };
