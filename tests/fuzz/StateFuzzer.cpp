@@ -19,8 +19,11 @@ namespace
 {
 VantorelleProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static auto* instance = new VantorelleProcessor(); // lives for the whole run
+    // Both live for the whole run and are never destroyed: libFuzzer ends the process
+    // with exit(), when JUCE's own statics may already be gone.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto* instance = new VantorelleProcessor();
+    juce::ignoreUnused (juce);
     return *instance;
 }
 
