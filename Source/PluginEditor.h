@@ -1,13 +1,20 @@
 #pragma once
 
+#include "tube/Tube.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class VantorelleProcessor;
 
-/** The plug-in's window. Until the picture and front panel exist it shows the host's
-    generic parameter controls. */
-class VantorelleEditor : public juce::GenericAudioProcessorEditor
+/** The plug-in's window. Until the front panel is built it shows the picture tube
+    alone, at its design size. */
+class VantorelleEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit VantorelleEditor (VantorelleProcessor& owner);
+
+    void resized() override;
+
+private:
+    Tube tube;
 };

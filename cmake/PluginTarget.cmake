@@ -40,7 +40,10 @@ target_sources(Vantorelle PRIVATE
     Source/ParameterText.cpp
     Source/SessionState.cpp
     Source/WellFormedXml.cpp
-    Source/PluginEditor.cpp)
+    Source/PluginEditor.cpp
+    Source/tube/Tube.cpp
+    Source/tube/TubeTrace.cpp
+    Source/tube/TubeGlass.cpp)
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")
 

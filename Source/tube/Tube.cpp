@@ -1,0 +1,276 @@
+#include "Tube.h"
+
+#include "PhosphorChannels.h"
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int fastTimerMs = 16;
+constexpr int slowTimerMs = 33;
+constexpr double maxTickSeconds = 0.05;   // a stalled message thread slows animations down instead of skipping
+constexpr double bannerDuration = 2.2;
+constexpr double readoutDuration = 1.8;
+constexpr double swapAfter = 0.12;        // a channel change shows the new channel after this long
+constexpr double shortChangeEnds = 0.75;
+constexpr double longChangeEnds = 0.95;
+constexpr double switchOnSeconds = 0.9;
+constexpr double switchOffSeconds = 0.55;
+
+juce::Image pictureImage (int width, int height)
+{
+    return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+}
+
+void fillOpaqueBlack (juce::Image& image)
+{
+    image.clear (image.getBounds(), juce::Colours::black);
+}
+} // namespace
+
+Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
+    : processor (owner),
+      screen (pictureImage (tube::pictureWidth, tube::pictureHeight)),
+      phosphor (pictureImage (tube::pictureWidth, tube::pictureHeight)),
+      graticule (pictureImage (tube::pictureWidth, tube::pictureHeight)),
+      scratch (pictureImage (tube::pictureWidth, tube::pictureHeight)),
+      snow (pictureImage (160, 120)),
+      glow (57600, 0.0f),
+      glowTemp (57600, 0.0f),
+      workLeft ((size_t) CaptureRing::capacity, 0.0f),
+      workRight ((size_t) CaptureRing::capacity, 0.0f),
+      heldLeft ((size_t) CaptureRing::capacity, 0.0f),
+      heldRight ((size_t) CaptureRing::capacity, 0.0f),
+      clockSource (std::move (clockToUse))
+{
+    startTimer (fastTimerMs);
+    random.setSeedRandomly();
+    fillOpaqueBlack (phosphor);
+    setOpaque (true);
+
+    const int c = stepOf (processor.channelValue->load(), 6);
+    channel = c < 6 ? c : 0;
+    onCard = (c == 6);
+
+    // Opening the editor with the set on plays the switch-on and shows the channel.
+    if (processor.powerValue->load() > 0.5f)
+    {
+        powered = true;
+        powerLevel = 0.0f;
+        powerDirection = +1;
+        bannerSeconds = bannerDuration;
+    }
+
+    lastTickMs = clockSource();
+}
+
+Tube::~Tube() = default;
+
+void Tube::paint (juce::Graphics& g)
+{
+    if (output.isNull())
+        g.fillAll (juce::Colours::black);
+    else
+        g.drawImageAt (output, 0, 0);
+}
+
+void Tube::resized() { makeWarp(); }
+
+void Tube::setBackdrop (const juce::Image& image)
+{
+    if (image == backdrop)
+        return;
+
+    backdrop = image;
+    makeWarp();
+}
+
+void Tube::showReadout (const juce::String& text)
+{
+    readout = text;
+    readoutSeconds = readoutDuration;
+}
+
+int Tube::stepOf (float rawValue, int highestStep) noexcept
+{
+    // A host may write anything into a raw value: NaN and anything below zero count as
+    // the lowest step, anything beyond the range as the highest.
+    if (! (rawValue > 0.0f))
+        return 0;
+
+    return rawValue >= (float) highestStep ? highestStep : (int) rawValue;
+}
+
+juce::Colour Tube::phosphorColour (int channelIndex, float hueOffset) const
+{
+    const auto& row = tube::channels[juce::jlimit (0, 5, channelIndex)];
+
+    if (row.red < 0.0f)
+    {
+        const auto hue = (float) std::fmod (clock * 0.11 + hueOffset, 1.0);
+        return juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).interpolatedWith (juce::Colours::white, 0.12f);
+    }
+
+    return juce::Colour::fromFloatRGBA (row.red, row.green, row.blue, 1.0f);
+}
+
+void Tube::timerCallback()
+{
+    const auto now = clockSource();
+
+    // A hidden tube does no work; the next shown tick measures from here, so nothing jumps.
+    if (! isShowing())
+    {
+        lastTickMs = now;
+        return;
+    }
+
+    tickAt (now);
+}
+
+void Tube::tickAt (double nowMs)
+{
+    const auto dt = juce::jlimit (0.0, maxTickSeconds, (nowMs - lastTickMs) / 1000.0);
+    lastTickMs = nowMs;
+    clock += dt;
+    frameSeconds = std::max (dt, 0.001);
+
+    advanceState (dt);
+    render();
+    repaint();
+    governFrameRate (nowMs);
+}
+
+void Tube::advanceState (double dt)
+{
+    focusAmount = (float) stepOf (processor.focusValue->load(), 7) / 7.0f;
+
+    // Choosing "U" keeps the last numbered channel as the one to return to.
+    const int c = stepOf (processor.channelValue->load(), 6);
+    const bool wantCard = (c == 6);
+    const int wantChannel = c < 6 ? c : channel;
+
+    const bool holdOn = processor.holdValue->load() > 0.5f;
+    if (holdOn && ! held)
+    {
+        readNewest (processor.capture, CaptureRing::capacity, heldLeft.data(), heldRight.data());
+        held = true;
+        triggerShapeValid = false;
+    }
+    else if (! holdOn && held)
+    {
+        held = false;
+        triggerShapeValid = false;
+    }
+
+    const auto power = processor.powerValue->load();
+    if (power > 0.5f && (! powered || powerDirection < 0))
+    {
+        powered = true;
+        powerDirection = +1;
+        powerLevel = std::min (0.3f, powerLevel);
+        bannerSeconds = bannerDuration;
+        channel = wantChannel;
+        onCard = wantCard;
+        cardTime = 0.0;
+        switchTime = 0.0;
+        fillOpaqueBlack (phosphor);
+    }
+    else if (power <= 0.5f && powered && powerDirection >= 0)
+    {
+        // Also mid switch-on: the picture jumps to full size and then collapses.
+        powerLevel = 1.0f;
+        powerDirection = -1;
+    }
+
+    // A change of channel while one is running waits until it has ended.
+    if (powered && powerDirection >= 0 && switchTime <= 0.0 && (wantChannel != channel || wantCard != onCard))
+    {
+        pendingChannel = wantChannel;
+        pendingCard = wantCard;
+        switchTime = 0.0001;
+        longSwitch = random.nextBool();
+        bannerSeconds = bannerDuration;
+    }
+
+    if (switchTime > 0.0)
+    {
+        switchTime += dt;
+
+        if (switchTime > swapAfter && (channel != pendingChannel || onCard != pendingCard))
+        {
+            channel = pendingChannel;
+            if (onCard != pendingCard)
+                cardTime = 0.0;
+            onCard = pendingCard;
+            fillOpaqueBlack (phosphor);
+        }
+
+        if (switchTime > (longSwitch ? longChangeEnds : shortChangeEnds))
+            switchTime = 0.0;
+    }
+
+    if (powerDirection != 0)
+    {
+        const auto seconds = powerDirection > 0 ? switchOnSeconds : switchOffSeconds;
+        powerLevel += (float) (powerDirection * dt / seconds);
+
+        if (powerLevel >= 1.0f)
+        {
+            powerLevel = 1.0f;
+            powerDirection = 0;
+        }
+        else if (powerLevel <= 0.0f)
+        {
+            powerLevel = 0.0f;
+            powerDirection = 0;
+            powered = false;
+        }
+    }
+
+    bannerSeconds = std::max (0.0, bannerSeconds - dt);
+    readoutSeconds = std::max (0.0, readoutSeconds - dt);
+    if (onCard)
+        cardTime += dt;
+}
+
+void Tube::render()
+{
+    if (output.isNull())
+        return;
+
+    if (! powered)
+    {
+        drawSwitchedOff();
+        return;
+    }
+
+    if (channel != graticuleChannel)
+        buildGraticule();
+
+    // The channel's picture; the channel-change snow burst joins here. Channel "U" stays
+    // dark until its test card is drawn.
+    if (onCard)
+        screen.clear (screen.getBounds(), juce::Colours::black);
+    else
+        drawOscilloscope();
+
+    // Channel-change effects, overlays and the power animation are laid over `screen` here.
+
+    computeGlow();
+    shadeOntoGlass();
+}
+
+void Tube::governFrameRate (double tickStartMs)
+{
+    // Halve the frame rate on machines where a tick costs more than 5 ms on average,
+    // and come back only once it costs less than 2.5 ms.
+    const auto cost = clockSource() - tickStartMs;
+    tickCostMs += 0.05 * (cost - tickCostMs);
+
+    if (getTimerInterval() > 24 && tickCostMs < 2.5)
+        startTimer (fastTimerMs);
+    else if (getTimerInterval() <= 24 && tickCostMs > 5.0)
+        startTimer (slowTimerMs);
+}

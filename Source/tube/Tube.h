@@ -1,0 +1,124 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class VantorelleProcessor;
+
+/** The simulated picture tube: about 60 times a second it advances its own clock and
+    its power, channel-change and hold state from the parameters, builds a 640 × 480
+    picture from the captured audio and warps it onto the curved glass of `output`,
+    which paint() draws 1:1.
+
+    It never writes to the processor; what it shows is a function of the captured
+    audio, the eight parameter values and its own state. Everything runs on the
+    message thread.
+
+    The implementation is split by concern: Tube.cpp (state, frame loop and stages),
+    TubeTrace.cpp (the oscilloscope picture) and TubeGlass.cpp (warp, glow and
+    shading). */
+class Tube : public juce::Component,
+             public juce::Timer
+{
+public:
+    /** Milliseconds on a free-running high-resolution clock. */
+    using ClockSource = std::function<double()>;
+
+    explicit Tube (VantorelleProcessor& processor,
+                   ClockSource clockSource = [] { return juce::Time::getMillisecondCounterHiRes(); });
+    ~Tube() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** One frame at `nowMs` on the clock source, as if the tube were showing. The timer
+        calls it while the tube is on screen; tools and tests drive it directly. */
+    void tickAt (double nowMs);
+
+    /** The finished frame (null until the tube has a size). */
+    const juce::Image& frame() const noexcept { return output; }
+
+    /** The cabinet artwork under the tube opening, the size of the component. */
+    void setBackdrop (const juce::Image& image);
+
+    /** Shows a knob's readout at the bottom left of the picture for 1.8 s. */
+    void showReadout (const juce::String& text);
+
+private:
+    friend struct TubeProbe; // lets tests look inside
+
+    // Frame loop (Tube.cpp)
+    void advanceState (double dt);
+    void render();
+    void governFrameRate (double tickStartMs);
+    juce::Colour phosphorColour (int channelIndex, float hueOffset) const;
+
+    // Oscilloscope (TubeTrace.cpp)
+    void buildGraticule();
+    void drawOscilloscope();
+    void drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour);
+    int findSweepStart (int window, int pre, int back);
+    void drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour traceColour);
+    void fadePhosphor (bool clearCompletely);
+    void fetchNewest (int count);
+    void compositeScreen();
+
+    // Glass (TubeGlass.cpp)
+    void makeWarp();
+    void computeGlow();
+    void shadeOntoGlass();
+    void drawSwitchedOff();
+
+    static int stepOf (float rawValue, int highestStep) noexcept;
+
+    juce::Image cardCache;
+    std::vector<std::int8_t> grain;
+    juce::Image backdrop;
+    std::vector<std::uint32_t> backdropPixels;
+    bool held = false;
+    bool slowSweep = false;
+    float cardEnvelope = 0.25f;
+    float scopeEnvelope = 0.25f;
+    float focusAmount = 0.5f;
+    VantorelleProcessor& processor;
+    juce::Image screen, phosphor, graticule, scratch, snow;
+    juce::Image output;
+    std::vector<float> glow, glowTemp;
+    std::vector<std::int32_t> warpMap, glowIndex;
+    std::vector<float> shade, sheen;
+    std::vector<float> workLeft, workRight;
+    std::vector<float> heldLeft, heldRight;
+    juce::Random random;
+    bool powered = false;
+    bool onCard = false;
+    int channel = 0;
+    int graticuleChannel = -1;
+    double clock = 0.0;
+    double lastTickMs = 0.0;
+    double tickCostMs = 0.0;
+    double switchTime = 0.0;
+    int pendingChannel = 0;
+    bool pendingCard = false;
+    bool longSwitch = false;
+    float powerLevel = 0.0f;
+    int powerDirection = 0;
+    double frameSeconds = 1.0 / 60.0;
+    double rollTime = 0.0;
+    std::array<float, 64> triggerShape {};
+    bool triggerShapeValid = false;
+    int triggerShapeWindow = 0;
+    juce::Array<int> triggers;
+    double bannerSeconds = 0.0;
+    double readoutSeconds = 0.0;
+    double cardTime = 0.0;
+    juce::String readout;
+
+    ClockSource clockSource;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tube)
+};

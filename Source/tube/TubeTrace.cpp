@@ -1,0 +1,393 @@
+#include "Tube.h"
+
+#include "PhosphorChannels.h"
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+// The oscilloscope on channels 1 to 6: the channel's graticule, the trace in one of the
+// three display modes drawn into the persistent `phosphor`, and their sum in `screen`.
+
+namespace
+{
+/** One screen width in milliseconds for each sweep step (ten divisions across). */
+constexpr int sweepMs[9] = { 2, 5, 10, 20, 50, 100, 200, 500, 1000 };
+
+constexpr int longestWave = 253952;
+constexpr float silent = 0.0001f;
+constexpr float armBelow = -0.04f;   // of the peak: how far a wave must dip before a rising crossing counts
+constexpr int shapePoints = 64;
+constexpr int candidatesCompared = 64;
+
+constexpr juce::uint32 grid6Colour = 0xffd8d8d8;
+
+/** The rate the window lengths are worked out from. A host may report nonsense; keep the
+    arithmetic finite and the windows inside the ring whatever it says. */
+double usableRate (double rate)
+{
+    return std::isfinite (rate) && rate >= 1.0 ? std::min (rate, 10.0e6) : 48000.0;
+}
+
+juce::uint8 saturatingAdd (juce::uint8 a, juce::uint8 b)
+{
+    return (juce::uint8) std::min (255, (int) a + (int) b);
+}
+} // namespace
+
+void Tube::buildGraticule()
+{
+    graticuleChannel = channel;
+    graticule.clear (graticule.getBounds(), juce::Colour (tube::channels[channel].background));
+
+    const auto grid = channel == 5 ? juce::Colour (grid6Colour) : phosphorColour (channel, 0.0f);
+    juce::Graphics g (graticule);
+
+    g.setColour (grid.withAlpha ((juce::uint8) 0x1a));
+    for (int k = 1; k <= 9; ++k)
+        g.fillRect (64 * k, 0, 1, 480);
+    for (int k = 1; k <= 7; ++k)
+        g.fillRect (0, 60 * k, 640, 1);
+
+    g.setColour (grid.withAlpha ((juce::uint8) 0x2e));
+    g.fillRect (0, 240, 640, 1);
+    g.fillRect (320, 0, 1, 480);
+    for (int k = 0; k <= 50; ++k)
+        g.fillRect (k * 640 / 50, 237, 1, 7);
+}
+
+void Tube::drawOscilloscope()
+{
+    const auto gain = std::pow (2.0f, (float) (stepOf (processor.sizeValue->load(), 8) - 4) / 2.0f);
+    const auto ms = sweepMs[stepOf (processor.sweepValue->load(), 8)];
+    const auto mode = stepOf (processor.displayValue->load(), 3); // 0 WAVE, 2 LAB, anything else X-Y
+    const auto traceColour = phosphorColour (channel, 0.415f);
+
+    if (mode == 0)
+        drawWave (gain, ms, traceColour);
+    else
+        drawBeam (gain, ms, mode == 2, traceColour);
+
+    compositeScreen();
+}
+
+void Tube::fetchNewest (int count)
+{
+    if (held)
+    {
+        const auto from = (size_t) (CaptureRing::capacity - count);
+        std::copy_n (heldLeft.begin() + (std::ptrdiff_t) from, count, workLeft.begin());
+        std::copy_n (heldRight.begin() + (std::ptrdiff_t) from, count, workRight.begin());
+    }
+    else
+    {
+        readNewest (processor.capture, count, workLeft.data(), workRight.data());
+    }
+}
+
+void Tube::fadePhosphor (bool clearCompletely)
+{
+    if (clearCompletely)
+    {
+        phosphor.clear (phosphor.getBounds(), juce::Colours::black);
+        return;
+    }
+
+    // The fraction of light kept per 1/40 s: 0.35 at bright 0, 0.9 at bright 7.
+    const auto kept = (double) stepOf (processor.brightValue->load(), 7) / 7.0 * 0.55 + 0.35;
+    const auto alpha = 1.0 - std::pow (kept, frameSeconds * 40.0);
+
+    juce::Graphics g (phosphor);
+    g.setColour (juce::Colours::black.withAlpha ((float) alpha));
+    g.fillRect (phosphor.getBounds());
+}
+
+void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour)
+{
+    const auto rate = usableRate (processor.sampleRate.load());
+    const int window = juce::jlimit (32, longestWave, (int) std::round (rate * sweepMilliseconds / 1000.0));
+    slowSweep = stepOf (processor.sweepValue->load(), 8) >= 6;
+
+    int start = 0, fetched = window;
+    if (slowSweep)
+    {
+        // The newest sample lands at the right edge, so the picture rolls.
+        fetchNewest (window);
+        triggerShapeValid = false;
+    }
+    else
+    {
+        // 80 ms of history before the window to look for a trigger in, never more than
+        // the ring (and the work buffers) can hold together with the window.
+        const int pre = std::min ((int) (rate * 0.08), CaptureRing::capacity - window);
+        const int back = std::min ((int) (rate * 0.025), pre);
+        fetched = window + pre;
+        fetchNewest (fetched);
+        start = findSweepStart (window, pre, back);
+    }
+
+    fadePhosphor (held || slowSweep);
+
+    const auto mono = [this] (int i) { return 0.5f * (workLeft[(size_t) i] + workRight[(size_t) i]); };
+    const auto scale = gain * 240.0f;
+    const auto samplesPerColumn = (double) window / 640.0;
+    const auto f = focusAmount;
+    const auto haloWidth = 5.0f - 2.4f * f, haloAlpha = 0.16f - 0.12f * f;
+    const auto bodyWidth = 2.4f - 0.8f * f, bodyAlpha = 0.45f - 0.15f * f;
+
+    const int k0 = juce::jlimit (0, fetched - 2, start);
+    auto previous = 240.0f - scale * (mono (k0) + (float) (start - k0) * (mono (k0 + 1) - mono (k0)));
+
+    juce::Graphics g (phosphor);
+    const bool cycling = channel == 5;
+
+    for (int i = 0; i < 640; ++i)
+    {
+        float hi, lo;
+        if (samplesPerColumn < 1.0)
+        {
+            // Fewer samples than columns: interpolate between neighbours.
+            const auto p = start + (i + 1) * samplesPerColumn;
+            const int k = juce::jlimit (0, fetched - 2, (int) p);
+            hi = lo = mono (k) + (float) (p - k) * (mono (k + 1) - mono (k));
+        }
+        else
+        {
+            // Several samples per column: draw their whole range.
+            const int a = (int) (i * samplesPerColumn);
+            const int b = (int) ((i + 1) * samplesPerColumn) + start;
+            const int from = start + a;
+            const int to = std::min (std::max (b, from + 1), fetched);
+            hi = lo = mono (from);
+            for (int j = from + 1; j < to; ++j)
+            {
+                const auto v = mono (j);
+                hi = std::max (hi, v);
+                lo = std::min (lo, v);
+            }
+        }
+
+        const auto yTop = 240.0f - scale * hi;
+        const auto yBottom = 240.0f - scale * lo;
+        const auto next = samplesPerColumn < 1.0 ? yTop : (yTop + yBottom) / 2.0f;
+
+        // Join the previous column's level to this column's range.
+        const auto top = std::min (previous, yTop);
+        const auto bottom = std::max (previous, yBottom);
+        const auto h = std::max (bottom - top, 1.2f);
+        const auto y0 = (top + bottom) / 2.0f - h / 2.0f;
+
+        auto colour = traceColour;
+        if (cycling)
+        {
+            const auto hue = (float) std::fmod (clock * 0.11 + i / 640.0 * 0.83, 1.0);
+            colour = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).interpolatedWith (juce::Colours::white, 0.12f);
+        }
+
+        const auto x = (float) i + 0.5f;
+        g.setColour (colour.withAlpha (haloAlpha));
+        g.fillRect (juce::Rectangle<float> (x - haloWidth / 2.0f, y0 - haloWidth / 2.0f, haloWidth, h + haloWidth));
+        g.setColour (colour.withAlpha (bodyAlpha));
+        g.fillRect (juce::Rectangle<float> (x - bodyWidth / 2.0f, y0 - 0.3f * bodyWidth, bodyWidth, h + 0.6f * bodyWidth));
+        g.setColour (colour.interpolatedWith (juce::Colours::white, 0.3f).withAlpha ((juce::uint8) 0xf2));
+        g.fillRect (juce::Rectangle<float> ((float) i, y0, 1.0f, h));
+
+        previous = next;
+    }
+}
+
+int Tube::findSweepStart (int window, int pre, int back)
+{
+    // Among the rising zero crossings of the last 25 ms plus a tenth of a window, take the
+    // one whose following waveform looks most like the previous frame's: that keeps even
+    // complex periodic waveforms standing still.
+    const auto v = [this] (int i) { return workLeft[(size_t) i] + workRight[(size_t) i]; };
+    const int fetched = window + pre;
+    const int tenth = window / 10;
+
+    float peak = 0.0f;
+    for (int i = pre - back; i < fetched; ++i)
+        peak = std::max (peak, std::abs (v (i)));
+
+    if (peak <= silent)
+        return pre;
+
+    const auto scan = [&] (int from, int minimumCrossing)
+    {
+        triggers.clearQuick();
+        bool armed = false;
+        for (int i = from; i <= pre + tenth; ++i)
+        {
+            const auto value = v (i);
+            if (! armed && value < armBelow * peak)
+                armed = true;
+            else if (armed && value >= 0.0f)
+            {
+                armed = false;
+                if (i > minimumCrossing)
+                    triggers.add (i - tenth); // the sweep begins a tenth of the window before the crossing
+            }
+        }
+    };
+
+    scan (pre - back, std::max (tenth, pre - back + tenth));
+
+    if (triggers.size() < 2)
+    {
+        for (int i = 0; i < fetched; ++i)
+            peak = std::max (peak, std::abs (v (i)));
+        scan (0, tenth);
+    }
+
+    if (window != triggerShapeWindow)
+        triggerShapeValid = false;
+
+    const int count = triggers.size();
+    int start = pre;
+
+    if (count > 0 && ! triggerShapeValid)
+    {
+        start = triggers.getLast();
+    }
+    else if (count > 0)
+    {
+        auto bestError = 1.0e30f;
+        for (int c = count - 1; c >= std::max (count - candidatesCompared, 0); --c)
+        {
+            const int t = triggers.getUnchecked (c);
+            float error = 0.0f;
+            for (int k = 0; k < shapePoints; ++k)
+            {
+                const auto d = v (t + k * window / shapePoints) / peak - triggerShape[(size_t) k];
+                error += d * d;
+            }
+
+            if (error < bestError)
+            {
+                bestError = error;
+                start = t;
+            }
+        }
+    }
+
+    for (int k = 0; k < shapePoints; ++k)
+        triggerShape[(size_t) k] = v (start + k * window / shapePoints) / peak;
+
+    triggerShapeValid = true;
+    triggerShapeWindow = window;
+    return start;
+}
+
+void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour traceColour)
+{
+    slowSweep = false;
+    const auto rate = usableRate (processor.sampleRate.load());
+    const int count = juce::jlimit (64, CaptureRing::capacity,
+                                    (int) std::round (rate * std::max (sweepMilliseconds, 40) / 1000.0));
+    fetchNewest (count);
+
+    const auto left = [this] (int j) { return workLeft[(size_t) j]; };
+    const auto right = [this] (int j) { return workRight[(size_t) j]; };
+
+    // Normalise to the loudest recent excursion: it falls with a half-life of 0.8 s, never
+    // below the current peak, and stands still while held.
+    if (! held)
+    {
+        float peak = 0.0f;
+        for (int j = 0; j < count; ++j)
+            peak = std::max (peak, lab ? std::max (std::abs (left (j)), std::abs (right (j)))
+                                       : 0.7071f * std::max (std::abs (left (j) + right (j)), std::abs (right (j) - left (j))));
+
+        scopeEnvelope = peak > scopeEnvelope ? peak
+                                             : std::max (peak, scopeEnvelope * (float) std::pow (2.0, -frameSeconds / 0.8));
+    }
+
+    const auto scale = gain * 480.0f * 0.42f / std::max (scopeEnvelope, 0.02f);
+
+    fadePhosphor (held);
+
+    const auto pointOf = [&] (int j) -> juce::Point<float>
+    {
+        if (lab)
+            return { 320.0f + scale * left (j), 240.0f - scale * right (j) };
+
+        return { 320.0f + scale * 0.7071f * (right (j) - left (j)), 240.0f - scale * 0.7071f * (left (j) + right (j)) };
+    };
+
+    const auto f = focusAmount;
+    const auto centre = 70.0f + 20.0f * f;
+    const auto near = 0.6f * centre;
+    const auto faint = 26.0f - 18.0f * f;
+
+    const juce::Image::BitmapData pixels (phosphor, juce::Image::BitmapData::readWrite);
+    const auto addLight = [&pixels] (int x, int y, float amount, const float* rgb)
+    {
+        if (x < 0 || y < 0 || x >= 640 || y >= 480)
+            return;
+
+        auto* p = pixels.getPixelPointer (x, y); // B, G, R, A
+        for (int c = 0; c < 3; ++c)
+            p[2 - c] = (juce::uint8) juce::jlimit (0.0f, 255.0f, (float) p[2 - c] + amount * rgb[c]);
+        p[3] = 255;
+    };
+
+    const int step = std::max (1, count / 4000);
+    const bool cycling = channel == 5;
+    juce::Point<float> previous;
+    bool first = true;
+
+    for (int j = 0; j < count; j += step)
+    {
+        auto colour = traceColour;
+        if (cycling)
+        {
+            const auto hue = (float) std::fmod (clock * 0.11 + (double) j / count * 0.83, 1.0);
+            colour = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).interpolatedWith (juce::Colours::white, 0.12f);
+        }
+        const float rgb[3] = { colour.getRed() / 255.0f, colour.getGreen() / 255.0f, colour.getBlue() / 255.0f };
+
+        // Fast strokes get more, dimmer spots, so they look fainter than slow ones.
+        const auto current = pointOf (j);
+        const auto distance = first ? 0.0f : previous.getDistanceFrom (current);
+        const int spots = juce::jlimit (1, 24, (int) std::ceil (distance / 1.2f));
+        const auto weight = 1.0f / std::sqrt ((float) spots);
+
+        for (int q = 1; q <= spots; ++q)
+        {
+            const auto spot = first ? current : previous + (current - previous) * ((float) q / (float) spots);
+            const int px = (int) juce::jlimit (-64.0f, 704.0f, spot.x);
+            const int py = (int) juce::jlimit (-64.0f, 544.0f, spot.y);
+
+            addLight (px, py, centre * weight, rgb);
+            addLight (px + 1, py, near * weight, rgb);
+            addLight (px, py + 1, near * weight, rgb);
+            addLight (px - 1, py, faint * weight, rgb);
+            addLight (px, py - 1, faint * weight, rgb);
+            addLight (px + 1, py + 1, faint * weight, rgb);
+        }
+
+        previous = current;
+        first = false;
+    }
+}
+
+void Tube::compositeScreen()
+{
+    const juce::Image::BitmapData grid (graticule, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData light (phosphor, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < 480; ++y)
+    {
+        const auto* a = grid.getLinePointer (y);
+        const auto* b = light.getLinePointer (y);
+        auto* o = out.getLinePointer (y);
+
+        for (int x = 0; x < 640 * 4; x += 4)
+        {
+            o[x] = saturatingAdd (a[x], b[x]);
+            o[x + 1] = saturatingAdd (a[x + 1], b[x + 1]);
+            o[x + 2] = saturatingAdd (a[x + 2], b[x + 2]);
+            o[x + 3] = 255;
+        }
+    }
+}

@@ -1,0 +1,132 @@
+#include "TubeProbe.h"
+
+#include <gtest/gtest.h>
+
+// The warp onto the glass, the shading and the switched-off picture.
+
+namespace
+{
+constexpr int W = TubeFixture::width, H = TubeFixture::height;
+
+size_t at (int x, int y) { return (size_t) y * (size_t) W + (size_t) x; }
+
+void paintScreen (juce::Image& screen, int whiteColumn)
+{
+    screen.clear (screen.getBounds(), juce::Colours::black);
+    screen.clear ({ whiteColumn, 0, 1, 480 }, juce::Colours::white);
+}
+} // namespace
+
+TEST (TubeGlass, WarpMapsTheCentreAndCutsTheCorners)
+{
+    TubeFixture f;
+    auto probe = f.probe();
+    const auto& map = probe.warpMap();
+    ASSERT_EQ (map.size(), (size_t) (W * H));
+
+    for (const auto& [x, y] : { std::pair { 0, 0 }, std::pair { W - 1, 0 }, std::pair { 0, H - 1 }, std::pair { W - 1, H - 1 } })
+        EXPECT_EQ (map[at (x, y)], -2) << x << "," << y;
+
+    EXPECT_EQ (map[at (322, 241)], 240 * 640 + 320);
+    EXPECT_NEAR (probe.shade()[at (322, 241)], 0.8f, 0.01f); // odd rows are scan-line dimmed
+    EXPECT_NEAR (probe.shade()[at (322, 240)], 1.0f, 0.01f);
+
+    // The picture bulges: on the middle row its left edge reaches the glass's edge, on
+    // the top picture rows it lies well inside.
+    const auto firstPictureColumn = [&] (int y)
+    {
+        for (int x = 0; x < W; ++x)
+            if (map[at (x, y)] >= 0)
+                return x;
+        return W;
+    };
+    EXPECT_LE (firstPictureColumn (241), 1);
+    EXPECT_GT (firstPictureColumn (40), 10);
+}
+
+TEST (TubeGlass, CornersShowTheCabinetOnceItArrives)
+{
+    TubeFixture f;
+    f.tick();
+    EXPECT_EQ (f.tube->frame().getPixelAt (0, 0), juce::Colour (0xff0a0a09));
+
+    juce::Image cabinet (juce::Image::RGB, W, H, true);
+    cabinet.clear (cabinet.getBounds(), juce::Colour (0xff336699));
+    f.tube->setBackdrop (cabinet);
+    f.tick();
+    EXPECT_EQ (f.tube->frame().getPixelAt (0, 0), juce::Colour (0xff336699));
+    EXPECT_EQ (f.tube->frame().getPixelAt (W - 1, H - 1), juce::Colour (0xff336699));
+}
+
+TEST (TubeGlass, SoftFocusSplitsRedLeftAndBlueRight)
+{
+    for (const float focus : { 0.0f, 7.0f })
+    {
+        TubeFixture f;
+        f.set ("focus", focus);
+        f.run (1.0);
+        auto probe = f.probe();
+
+        paintScreen (probe.screen(), 320);
+        probe.shadeScreen();
+
+        const auto& frame = f.tube->frame();
+        const auto left = frame.getPixelAt (321, 240);  // shows screen column 319
+        const auto right = frame.getPixelAt (323, 240); // shows screen column 321
+        ASSERT_EQ (probe.warpMap()[at (321, 240)] % 640, 319);
+        ASSERT_EQ (probe.warpMap()[at (323, 240)] % 640, 321);
+
+        if (focus == 0.0f)
+        {
+            EXPECT_GT (left.getRed(), left.getBlue() + 100) << "red fringe on the left";
+            EXPECT_GT (right.getBlue(), right.getRed() + 100) << "blue fringe on the right";
+        }
+        else
+        {
+            EXPECT_LT (std::abs (left.getRed() - left.getBlue()), 30);
+            EXPECT_LT (std::abs (right.getRed() - right.getBlue()), 30);
+        }
+    }
+}
+
+TEST (TubeGlass, SwitchedOffIsBlackWithTheCabinetInTheCorners)
+{
+    for (const bool withBackdrop : { false, true })
+    {
+        TubeFixture f (48000.0, [] (VantorelleProcessor& p) { testing_support::setPlain (p, "power", 0.0f); });
+        if (withBackdrop)
+        {
+            juce::Image cabinet (juce::Image::ARGB, W, H, true);
+            cabinet.clear (cabinet.getBounds(), juce::Colour (0xff804020));
+            f.tube->setBackdrop (cabinet);
+        }
+        f.tick();
+
+        const auto& frame = f.tube->frame();
+        const auto& map = f.probe().warpMap();
+        for (int y = 0; y < H; y += 7)
+            for (int x = 0; x < W; x += 5)
+            {
+                const auto expected = (withBackdrop && map[at (x, y)] == -2) ? juce::Colour (0xff804020) : juce::Colour (0xff000000);
+                ASSERT_EQ (frame.getPixelAt (x, y), expected) << x << "," << y << (withBackdrop ? " with" : " without") << " backdrop";
+            }
+    }
+}
+
+TEST (TubeGlass, ZeroSizeTubePaintsBlack)
+{
+    auto processor = testing_support::makeProcessor();
+    Tube tube (*processor, [] { return 0.0; });
+    tube.setSize (0, 0);
+    tube.tickAt (20.0);
+    EXPECT_TRUE (tube.frame().isNull());
+
+    juce::Image canvas (juce::Image::ARGB, 8, 8, true);
+    canvas.clear (canvas.getBounds(), juce::Colours::red);
+    tube.setBounds (0, 0, 0, 0);
+    {
+        juce::Graphics g (canvas);
+        tube.paint (g);
+    }
+    EXPECT_EQ (canvas.getPixelAt (3, 3), juce::Colour (0xff000000));
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ProcessorFixtures.h"
+#include "tube/Tube.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+/** Lets the tests read and set the tube's private state (the tube befriends it). */
+struct TubeProbe
+{
+    Tube& tube;
+
+    bool powered() const { return tube.powered; }
+    int powerDirection() const { return tube.powerDirection; }
+    float powerLevel() const { return tube.powerLevel; }
+    int channel() const { return tube.channel; }
+    bool onCard() const { return tube.onCard; }
+    double switchTime() const { return tube.switchTime; }
+    bool longSwitch() const { return tube.longSwitch; }
+    double clock() const { return tube.clock; }
+    double bannerSeconds() const { return tube.bannerSeconds; }
+    bool held() const { return tube.held; }
+    bool slowSweep() const { return tube.slowSweep; }
+    int triggerShapeWindow() const { return tube.triggerShapeWindow; }
+    bool triggerShapeValid() const { return tube.triggerShapeValid; }
+    const std::array<float, 64>& triggerShape() const { return tube.triggerShape; }
+    const juce::Array<int>& triggers() const { return tube.triggers; }
+    double tickCostMs() const { return tube.tickCostMs; }
+
+    juce::Image& screen() { return tube.screen; }
+    juce::Image& phosphor() { return tube.phosphor; }
+    const std::vector<std::int32_t>& warpMap() const { return tube.warpMap; }
+    const std::vector<float>& shade() const { return tube.shade; }
+
+    void seedRandom (juce::int64 seed) { tube.random.setSeed (seed); }
+
+    /** Runs only the glass stage on whatever `screen` holds. */
+    void shadeScreen()
+    {
+        tube.computeGlow();
+        tube.shadeOntoGlass();
+    }
+};
+
+/** A processor, a tube on a virtual clock at the design size, and a signal to feed. */
+struct TubeFixture
+{
+    static constexpr int width = 644, height = 483;
+
+    std::unique_ptr<VantorelleProcessor> processor;
+    double feedRate; // the rate the audio is fed at, whatever the processor is later told
+    double nowMs = 1000.0;
+    double extraCostMs = 0.0; // what the governor sees a tick cost
+    std::unique_ptr<Tube> tube;
+    juce::int64 samplesFed = 0;
+    std::function<float (juce::int64, int)> signal = [] (juce::int64, int) { return 0.0f; };
+
+    explicit TubeFixture (double sampleRate = 48000.0, std::function<void (VantorelleProcessor&)> before = {})
+        : processor (testing_support::makeProcessor (sampleRate, 512)), feedRate (sampleRate)
+    {
+        if (before)
+            before (*processor);
+        tube = std::make_unique<Tube> (*processor, [this] { return nowMs + extraCostMs; });
+        tube->setSize (width, height);
+    }
+
+    TubeProbe probe() { return { *tube }; }
+
+    void set (const char* id, float plainValue) { testing_support::setPlain (*processor, id, plainValue); }
+
+    void feed (double seconds)
+    {
+        const auto until = samplesFed + (juce::int64) std::llround (seconds * feedRate);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        while (samplesFed < until)
+        {
+            const auto n = (int) std::min<juce::int64> (512, until - samplesFed);
+            block.setSize (2, n, false, false, true);
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    block.setSample (ch, i, signal (samplesFed + i, ch));
+            processor->processBlock (block, midi);
+            samplesFed += n;
+        }
+    }
+
+    /** One frame `seconds` after the last, with the audio of that time fed first. */
+    void tick (double seconds = 1.0 / 60.0)
+    {
+        feed (seconds);
+        nowMs += seconds * 1000.0;
+        tube->tickAt (nowMs);
+    }
+
+    void run (double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1.0e-9; t += 1.0 / 60.0)
+            tick();
+    }
+
+    void sine (double frequency, float level = 0.5f)
+    {
+        const auto rate = feedRate;
+        signal = [=] (juce::int64 n, int) { return level * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) n / rate); };
+    }
+};
