@@ -23,7 +23,15 @@ inline float clean (float x) noexcept
     return std::min (std::max (kept, -captureLimit), captureLimit);
 }
 
-void cleanInto (float* dest, const float* source, int count) noexcept
+// On x86-64 Linux the loop is also built for AVX2 and the loader picks the best one for
+// the machine, so twice as many samples go through each instruction where the CPU can.
+#if defined(__x86_64__) && defined(__linux__)
+ #define VANTORELLE_CAPTURE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define VANTORELLE_CAPTURE_CLONES
+#endif
+
+VANTORELLE_CAPTURE_CLONES void cleanInto (float* dest, const float* source, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
         dest[i] = clean (source[i]);

@@ -43,7 +43,9 @@ target_sources(Vantorelle PRIVATE
     Source/PluginEditor.cpp
     Source/tube/Tube.cpp
     Source/tube/TubeTrace.cpp
-    Source/tube/TubeGlass.cpp)
+    Source/tube/TubeGlass.cpp
+    Source/tube/TubeEffects.cpp
+    Source/broadcast/PixelFont.cpp)
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")
 

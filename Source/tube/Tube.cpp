@@ -36,7 +36,7 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
       graticule (pictureImage (tube::pictureWidth, tube::pictureHeight)),
       scratch (pictureImage (tube::pictureWidth, tube::pictureHeight)),
       snow (pictureImage (160, 120)),
-      glow (57600, 0.0f),
+      glow (57600 + 1, 0.0f), // a spare float lets the shading read any cell as four floats
       glowTemp (57600, 0.0f),
       workLeft ((size_t) CaptureRing::capacity, 0.0f),
       workRight ((size_t) CaptureRing::capacity, 0.0f),
@@ -249,14 +249,24 @@ void Tube::render()
     if (channel != graticuleChannel)
         buildGraticule();
 
-    // The channel's picture; the channel-change snow burst joins here. Channel "U" stays
-    // dark until its test card is drawn.
-    if (onCard)
-        screen.clear (screen.getBounds(), juce::Colours::black);
+    // The channel's picture: the snow burst of a channel change, channel "U" (snow until
+    // its test card is drawn) or the oscilloscope.
+    const auto s = switchTime;
+    if (s > 0.05 && s < 0.34)
+        drawChannelChangeSnow();
+    else if (onCard)
+    {
+        juce::Graphics g (screen);
+        drawSnow (g, 1.0f);
+    }
     else
         drawOscilloscope();
 
-    // Channel-change effects, overlays and the power animation are laid over `screen` here.
+    applyChannelChangeEffects (s);
+    drawOverlays();
+
+    if (powerDirection != 0)
+        applyPowerAnimation();
 
     computeGlow();
     shadeOntoGlass();

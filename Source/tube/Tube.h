@@ -19,8 +19,8 @@ class VantorelleProcessor;
     message thread.
 
     The implementation is split by concern: Tube.cpp (state, frame loop and stages),
-    TubeTrace.cpp (the oscilloscope picture) and TubeGlass.cpp (warp, glow and
-    shading). */
+    TubeTrace.cpp (the oscilloscope picture), TubeEffects.cpp (channel change, overlays,
+    power animation) and TubeGlass.cpp (warp, glow and shading). */
 class Tube : public juce::Component,
              public juce::Timer
 {
@@ -49,6 +49,10 @@ public:
     /** Shows a knob's readout at the bottom left of the picture for 1.8 s. */
     void showReadout (const juce::String& text);
 
+    /** Makes the picture's noise (snow, flicker, which channel changes roll) repeatable,
+        for rendering tools and tests; otherwise it is seeded randomly. */
+    void setNoiseSeed (juce::int64 seed) { random.setSeed (seed); }
+
 private:
     friend struct TubeProbe; // lets tests look inside
 
@@ -67,6 +71,16 @@ private:
     void fadePhosphor (bool clearCompletely);
     void fetchNewest (int count);
     void compositeScreen();
+
+    // Effects (TubeEffects.cpp)
+    void drawSnow (juce::Graphics& g, float amount);
+    void rollPicture (int offset, int barHeight, bool flash);
+    void squashPicture (float sx, float sy, float glow);
+    void drawChannelChangeSnow();
+    void applyChannelChangeEffects (double s);
+    void drawOverlays();
+    juce::String bannerText() const;
+    void applyPowerAnimation();
 
     // Glass (TubeGlass.cpp)
     void makeWarp();

@@ -1,6 +1,7 @@
 #include "Tube.h"
 
 #include "PhosphorChannels.h"
+#include "PixelVectors.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -28,10 +29,6 @@ double usableRate (double rate)
     return std::isfinite (rate) && rate >= 1.0 ? std::min (rate, 10.0e6) : 48000.0;
 }
 
-juce::uint8 saturatingAdd (juce::uint8 a, juce::uint8 b)
-{
-    return (juce::uint8) std::min (255, (int) a + (int) b);
-}
 } // namespace
 
 void Tube::buildGraticule()
@@ -94,11 +91,26 @@ void Tube::fadePhosphor (bool clearCompletely)
 
     // The fraction of light kept per 1/40 s: 0.35 at bright 0, 0.9 at bright 7.
     const auto kept = (double) stepOf (processor.brightValue->load(), 7) / 7.0 * 0.55 + 0.35;
-    const auto alpha = 1.0 - std::pow (kept, frameSeconds * 40.0);
+    const auto alpha = (juce::uint32) juce::Colours::black.withAlpha ((float) (1.0 - std::pow (kept, frameSeconds * 40.0))).getAlpha();
 
-    juce::Graphics g (phosphor);
-    g.setColour (juce::Colours::black.withAlpha ((float) alpha));
-    g.fillRect (phosphor.getBounds());
+    // Black at that alpha laid over every pixel, with exactly the arithmetic of JUCE's
+    // solid fill (PixelARGB::blend): every byte scaled by 256 - alpha, then the alpha
+    // added back, saturating. Two plain passes per row, so both vectorise.
+    const auto keep = 256u - alpha;
+    const juce::Image::BitmapData light (phosphor, juce::Image::BitmapData::readWrite);
+
+    const int width = light.width, height = light.height; // locals: the byte writes could alias them
+
+    for (int y = 0; y < height; ++y)
+    {
+        auto* bytes = light.getLinePointer (y);
+        for (int i = 0; i < width * 4; ++i)
+            bytes[i] = (juce::uint8) (((juce::uint32) bytes[i] * keep) >> 8);
+
+        auto* pixels = reinterpret_cast<juce::uint32*> (bytes);
+        for (int x = 0; x < width; ++x)
+            pixels[x] = (pixels[x] & 0x00ffffffu) | (std::min (255u, alpha + (pixels[x] >> 24)) << 24);
+    }
 }
 
 void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour)
@@ -318,16 +330,17 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
     const auto near = 0.6f * centre;
     const auto faint = 26.0f - 18.0f * f;
 
+    // Light is added onto the phosphor directly: each colour byte gains its share and
+    // saturates at 255; the pixel stays opaque.
+    using pixelvectors::Float4;
     const juce::Image::BitmapData pixels (phosphor, juce::Image::BitmapData::readWrite);
-    const auto addLight = [&pixels] (int x, int y, float amount, const float* rgb)
+    const auto addLight = [&pixels] (int x, int y, Float4 light)
     {
         if (x < 0 || y < 0 || x >= 640 || y >= 480)
             return;
 
-        auto* p = pixels.getPixelPointer (x, y); // B, G, R, A
-        for (int c = 0; c < 3; ++c)
-            p[2 - c] = (juce::uint8) juce::jlimit (0.0f, 255.0f, (float) p[2 - c] + amount * rgb[c]);
-        p[3] = 255;
+        auto* p = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (x, y));
+        *p = pixelvectors::opaquePixel (pixelvectors::toBytes (pixelvectors::bytesOf (*p) + light));
     };
 
     const int step = std::max (1, count / 4000);
@@ -343,13 +356,16 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
             const auto hue = (float) std::fmod (clock * 0.11 + (double) j / count * 0.83, 1.0);
             colour = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).interpolatedWith (juce::Colours::white, 0.12f);
         }
-        const float rgb[3] = { colour.getRed() / 255.0f, colour.getGreen() / 255.0f, colour.getBlue() / 255.0f };
+        const Float4 bgr = { colour.getBlue() / 255.0f, colour.getGreen() / 255.0f, colour.getRed() / 255.0f, 0.0f };
 
         // Fast strokes get more, dimmer spots, so they look fainter than slow ones.
         const auto current = pointOf (j);
         const auto distance = first ? 0.0f : previous.getDistanceFrom (current);
         const int spots = juce::jlimit (1, 24, (int) std::ceil (distance / 1.2f));
         const auto weight = 1.0f / std::sqrt ((float) spots);
+        const auto centreLight = centre * weight * bgr;
+        const auto nearLight = near * weight * bgr;
+        const auto faintLight = faint * weight * bgr;
 
         for (int q = 1; q <= spots; ++q)
         {
@@ -357,12 +373,13 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
             const int px = (int) juce::jlimit (-64.0f, 704.0f, spot.x);
             const int py = (int) juce::jlimit (-64.0f, 544.0f, spot.y);
 
-            addLight (px, py, centre * weight, rgb);
-            addLight (px + 1, py, near * weight, rgb);
-            addLight (px, py + 1, near * weight, rgb);
-            addLight (px - 1, py, faint * weight, rgb);
-            addLight (px, py - 1, faint * weight, rgb);
-            addLight (px + 1, py + 1, faint * weight, rgb);
+            // Bright centre, strong right and lower neighbours, weak left, upper and lower right.
+            addLight (px, py, centreLight);
+            addLight (px + 1, py, nearLight);
+            addLight (px, py + 1, nearLight);
+            addLight (px - 1, py, faintLight);
+            addLight (px, py - 1, faintLight);
+            addLight (px + 1, py + 1, faintLight);
         }
 
         previous = current;
@@ -372,6 +389,8 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
 
 void Tube::compositeScreen()
 {
+    // Light adds onto the tinted glass, each byte saturating at 255. Both images are
+    // opaque, so the alpha bytes stay 255.
     const juce::Image::BitmapData grid (graticule, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData light (phosphor, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
@@ -382,12 +401,7 @@ void Tube::compositeScreen()
         const auto* b = light.getLinePointer (y);
         auto* o = out.getLinePointer (y);
 
-        for (int x = 0; x < 640 * 4; x += 4)
-        {
-            o[x] = saturatingAdd (a[x], b[x]);
-            o[x + 1] = saturatingAdd (a[x + 1], b[x + 1]);
-            o[x + 2] = saturatingAdd (a[x + 2], b[x + 2]);
-            o[x + 3] = 255;
-        }
+        for (int i = 0; i < 640 * 4; ++i)
+            o[i] = (juce::uint8) std::min (255, (int) a[i] + (int) b[i]);
     }
 }

@@ -89,6 +89,56 @@ TEST (TubeGlass, SoftFocusSplitsRedLeftAndBlueRight)
     }
 }
 
+// Every picture pixel follows sheen + lift + (value + glow share) · shade · flicker · grille,
+// whether it is shaded in a group of four or as one of the last pixels of a row.
+TEST (TubeGlass, ShadingFollowsItsFormulaEverywhereInTheRow)
+{
+    const int width = 647; // three pixels per row beyond the groups of four
+    TubeFixture f (48000.0, [] (VantorelleProcessor& p)
+    {
+        testing_support::setPlain (p, "focus", 7.0f);
+        testing_support::setPlain (p, "bright", 0.0f);
+    }, width, 485);
+    f.run (1.0);
+    auto probe = f.probe();
+
+    probe.screen().clear (probe.screen().getBounds(), juce::Colour (100, 100, 100));
+    probe.seedRandom (99);
+    probe.shadeScreen();
+
+    const auto flicker = 0.97f + 0.03f * juce::Random (99).nextFloat();
+    const auto glowAmount = 0.35f * (1.0f - 0.8f * 1.0f);
+    const float grille[3][3] = { { 1.04f, 0.98f, 0.98f }, { 0.98f, 1.04f, 0.98f }, { 0.98f, 0.98f, 1.04f } };
+    const float lift[3] = { 2.5f, 5.0f, 4.5f };
+
+    int checked = 0;
+    for (int y : { 5, 120, 242, 243, 480 })
+        for (int x : { 0, 1, 2, 3, 100, 101, 102, 103, 643, 644, 645, 646 })
+        {
+            const auto i = (size_t) y * (size_t) width + (size_t) x;
+            const auto s = probe.warpMap()[i];
+            const auto pixel = f.tube->frame().getPixelAt (x, y);
+            const int actual[3] = { pixel.getRed(), pixel.getGreen(), pixel.getBlue() };
+
+            for (int c = 0; c < 3; ++c)
+            {
+                float expected;
+                if (s >= 0)
+                    expected = probe.sheen()[i] + lift[c] + (100.0f + glowAmount * 100.0f) * probe.shade()[i] * flicker * grille[x % 3][c];
+                else if (s == -1)
+                    expected = probe.sheen()[i] * probe.shade()[i];
+                else
+                    expected = (float) juce::Colour (0xff0a0a09).getPixelARGB().getRed();
+
+                if (s == -2)
+                    continue; // the cabinet colour, checked elsewhere
+                ASSERT_NEAR (actual[c], juce::jlimit (0.0f, 255.0f, std::floor (expected)), 1.0f) << x << "," << y << " channel " << c;
+                ++checked;
+            }
+        }
+    EXPECT_GT (checked, 100);
+}
+
 TEST (TubeGlass, SwitchedOffIsBlackWithTheCabinetInTheCorners)
 {
     for (const bool withBackdrop : { false, true })

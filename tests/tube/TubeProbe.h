@@ -33,8 +33,29 @@ struct TubeProbe
     juce::Image& phosphor() { return tube.phosphor; }
     const std::vector<std::int32_t>& warpMap() const { return tube.warpMap; }
     const std::vector<float>& shade() const { return tube.shade; }
+    const std::vector<float>& sheen() const { return tube.sheen; }
 
-    void seedRandom (juce::int64 seed) { tube.random.setSeed (seed); }
+    void seedRandom (juce::int64 seed) { tube.setNoiseSeed (seed); }
+
+    // State the effects read, set directly.
+    void setPower (int direction, float level) { tube.powerDirection = direction; tube.powerLevel = level; }
+    void setChannel (int index, bool card) { tube.channel = index; tube.onCard = card; }
+    void setLongSwitch (bool isLong) { tube.longSwitch = isLong; }
+    void setSwitchTime (double seconds) { tube.switchTime = seconds; }
+    void setHeld (bool isHeld) { tube.held = isHeld; }
+    void setClock (double seconds) { tube.clock = seconds; }
+    void setBannerSeconds (double seconds) { tube.bannerSeconds = seconds; }
+    void setReadout (const juce::String& text, double seconds) { tube.readout = text; tube.readoutSeconds = seconds; }
+    juce::String bannerText() const { return tube.bannerText(); }
+
+    // The picture operations, one at a time on whatever `screen` holds.
+    void drawSnow (float amount) { juce::Graphics g (tube.screen); tube.drawSnow (g, amount); }
+    void rollPicture (int offset, int barHeight, bool flash) { tube.rollPicture (offset, barHeight, flash); }
+    void squashPicture (float sx, float sy, float glow) { tube.squashPicture (sx, sy, glow); }
+    void applyChannelChangeEffects (double s) { tube.applyChannelChangeEffects (s); }
+    void drawOverlays() { tube.drawOverlays(); }
+    void fadePhosphor() { tube.fadePhosphor (false); }
+    double frameSeconds() const { return tube.frameSeconds; }
 
     /** Runs only the glass stage on whatever `screen` holds. */
     void shadeScreen()
@@ -57,13 +78,14 @@ struct TubeFixture
     juce::int64 samplesFed = 0;
     std::function<float (juce::int64, int)> signal = [] (juce::int64, int) { return 0.0f; };
 
-    explicit TubeFixture (double sampleRate = 48000.0, std::function<void (VantorelleProcessor&)> before = {})
+    explicit TubeFixture (double sampleRate = 48000.0, std::function<void (VantorelleProcessor&)> before = {},
+                          int tubeWidth = width, int tubeHeight = height)
         : processor (testing_support::makeProcessor (sampleRate, 512)), feedRate (sampleRate)
     {
         if (before)
             before (*processor);
         tube = std::make_unique<Tube> (*processor, [this] { return nowMs + extraCostMs; });
-        tube->setSize (width, height);
+        tube->setSize (tubeWidth, tubeHeight);
     }
 
     TubeProbe probe() { return { *tube }; }

@@ -224,6 +224,39 @@ TEST (TubeTrace, BrighterSettingsKeepMoreAfterglow)
     EXPECT_GT (bright, dim * 3 / 2);
 }
 
+// The afterglow fade writes the phosphor itself; it must match JUCE's own translucent
+// black fill byte for byte.
+TEST (TubeTrace, AfterglowFadeMatchesAJuceFill)
+{
+    TubeFixture f;
+    f.set ("bright", 2.0f);
+    f.run (0.2);
+    auto probe = f.probe();
+
+    juce::Random random (5);
+    const juce::Image::BitmapData pixels (probe.phosphor(), juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+        {
+            const auto alpha = (juce::uint8) (x % 7 == 0 ? random.nextInt (256) : 255);
+            pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                       (juce::uint8) random.nextInt (256), alpha));
+        }
+
+    auto expected = probe.phosphor().createCopy();
+    {
+        const auto kept = 2.0 / 7.0 * 0.55 + 0.35;
+        juce::Graphics g (expected);
+        g.setColour (juce::Colours::black.withAlpha ((float) (1.0 - std::pow (kept, probe.frameSeconds() * 40.0))));
+        g.fillRect (expected.getBounds());
+    }
+
+    probe.fadePhosphor();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            ASSERT_EQ (probe.phosphor().getPixelAt (x, y), expected.getPixelAt (x, y)) << x << "," << y;
+}
+
 // Identical frames also show that a held picture keeps no afterglow: with persistence
 // the second frame would be brighter than the first.
 TEST (TubeTrace, HoldFreezesThePictureWhileAudioGoesOn)

@@ -33,12 +33,15 @@ Signal:
 Run:
   --seconds T                      how long to run, default 2
   --fps N                          frames per second, default 60
+  --seed N                         repeatable snow, flicker and channel-change rolls
 
 Parameters (at the start; plain steps as the host sees them):
   --size 0-8  --sweep 0-8  --bright 0-7  --focus 0-7
   --hold on|off  --power on|off  --channel 1-6|U  --display wave|x-y|lab
   --set T:name=value               change a parameter T seconds into the run
                                    (repeatable), e.g. --set 1:channel=3
+  --readout T:TEXT                 show a knob readout T seconds into the run
+                                   (repeatable), e.g. --readout 1:"SIZE 2.0X"
 
 Output:
   --out FILE.png                   the last frame
@@ -122,6 +125,12 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
         else if (arg == "--rate")         number (options.sampleRate);
         else if (arg == "--seconds")      number (options.seconds);
         else if (arg == "--fps")          number (options.framesPerSecond);
+        else if (arg == "--seed")
+        {
+            double n = 0;
+            if (number (n))
+                options.seed = (juce::int64) n;
+        }
         else if (arg == "--out")          options.out = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (arg == "--out-dir")      options.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (arg == "--every")
@@ -141,6 +150,15 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
                 error = "cannot read --set " + spec + " (expected T:name=value)";
             else
                 options.changes.push_back ({ *time, id, *value });
+        }
+        else if (arg == "--readout")
+        {
+            const auto spec = next();
+            const auto time = numberFrom (spec.upToFirstOccurrenceOf (":", false, false));
+            if (! time || ! spec.contains (":"))
+                error = "cannot read --readout " + spec + " (expected T:TEXT)";
+            else
+                options.readouts.push_back ({ *time, spec.fromFirstOccurrenceOf (":", false, false) });
         }
         else if (arg.startsWith ("--") && parameterIds.contains (arg.substring (2)))
         {

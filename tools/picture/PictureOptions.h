@@ -26,6 +26,16 @@ struct PictureOptions
 
     std::vector<ParameterChange> changes; // at 0 s: the starting values; later: --set
 
+    /** A knob readout shown at a moment of the run, e.g. "1.5:SIZE 2.0X". */
+    struct Readout
+    {
+        double seconds = 0.0;
+        juce::String text;
+    };
+    std::vector<Readout> readouts;
+
+    std::optional<juce::int64> seed;    // repeatable picture noise
+
     juce::File out;                     // the last frame
     juce::File outDir;                  // or every n-th frame into this folder
     int every = 0;

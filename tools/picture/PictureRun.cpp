@@ -54,6 +54,8 @@ bool runPicture (const PictureOptions& options, juce::String& error)
     double nowMs = 0.0;
     Tube tube (*processor, [&nowMs] { return nowMs; });
     tube.setSize (tubeWidth, tubeHeight);
+    if (options.seed)
+        tube.setNoiseSeed (*options.seed);
 
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
@@ -77,6 +79,10 @@ bool runPicture (const PictureOptions& options, juce::String& error)
 
         while (nextChange < changes.size() && changes[nextChange].seconds <= seconds)
             setPlain (*processor, changes[nextChange++]);
+
+        for (const auto& readout : options.readouts)
+            if (readout.seconds <= seconds && readout.seconds > seconds - 1.0 / options.framesPerSecond)
+                tube.showReadout (readout.text);
 
         nowMs = seconds * 1000.0;
         tube.tickAt (nowMs);

@@ -1,0 +1,257 @@
+#include "Tube.h"
+
+#include "broadcast/PixelFont.h"
+
+#include <cmath>
+
+// The television side of the picture: snow, rolling and squashing, the effects of a
+// channel change, the on-screen lettering and the switch-on and switch-off animation.
+// Every random draw comes from the tube's `random`, in the order written here.
+
+namespace
+{
+constexpr juce::uint32 cardLettering = 0xffdbf2ff;
+constexpr juce::uint32 flashWhite = 0x2effffff;
+constexpr juce::uint32 tearShadow = 0x99000000;
+constexpr juce::uint32 cardDimming = 0x38000000;
+constexpr juce::uint32 switchOnSpot = 0xfff2fff7;
+
+constexpr float bannerPixel = 3.6f;
+constexpr float smallPixel = 2.6f;
+constexpr float rightEdge = 612.0f;
+constexpr float bottomLine = 435.8f;
+
+void copyImage (const juce::Image& from, juce::Image& to)
+{
+    const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dest (to, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < from.getHeight(); ++y)
+        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) from.getWidth() * 4);
+}
+
+/** Text with a soft outline: four offset copies at `outlineAlpha`, then the text itself. */
+void drawOutlined (juce::Graphics& g, const juce::String& text, float x, float y, float pixelSize,
+                   juce::Colour colour, float outlineAlpha, float alpha)
+{
+    g.setColour (colour.withAlpha (outlineAlpha));
+    pixelfont::draw (g, text, x - 1.5f, y, pixelSize);
+    pixelfont::draw (g, text, x + 1.5f, y, pixelSize);
+    pixelfont::draw (g, text, x, y - 1.5f, pixelSize);
+    pixelfont::draw (g, text, x, y + 1.5f, pixelSize);
+
+    g.setColour (colour.withAlpha (alpha));
+    pixelfont::draw (g, text, x, y, pixelSize);
+}
+
+/** x of a text whose right edge lies at `right`. */
+float rightAligned (const juce::String& text, float right, float pixelSize)
+{
+    return right - (6.0f * (float) text.length() * pixelSize - pixelSize);
+}
+} // namespace
+
+void Tube::drawSnow (juce::Graphics&, float amount)
+{
+    // One random grey per 4 × 4 block: the top byte of each new 48-bit seed.
+    {
+        const juce::Image::BitmapData cells (snow, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < snow.getHeight(); ++y)
+            for (int x = 0; x < snow.getWidth(); ++x)
+                cells.getPixelPointer (x, y)[0] = (juce::uint8) ((juce::uint32) random.nextInt() >> 24);
+    }
+
+    const int a = amount > 0.0f ? (amount >= 1.0f ? 256 : (int) (amount * 256.0f)) : 0;
+    const juce::Image::BitmapData cells (snow, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
+
+    for (int y = 0; y < 480; ++y)
+    {
+        auto* p = picture.getLinePointer (y);
+        const auto* cellRow = cells.getLinePointer (y / 4);
+
+        for (int x = 0; x < 640; ++x, p += 4)
+        {
+            const int s = cellRow[(x / 4) * 4];
+            for (int c = 0; c < 3; ++c)
+                p[c] = (juce::uint8) ((p[c] * (256 - a) + s * a) >> 8);
+        }
+    }
+}
+
+void Tube::rollPicture (int offset, int barHeight, bool flash)
+{
+    copyImage (screen, scratch);
+
+    juce::Graphics g (screen);
+    g.drawImageAt (scratch, 0, offset);
+    g.drawImageAt (scratch, 0, offset - 480);
+
+    // The vertical blanking bar between two frames.
+    g.setColour (juce::Colours::black);
+    g.fillRect (0, offset + 2 - barHeight, 640, barHeight);
+
+    if (flash)
+    {
+        g.setColour (juce::Colour (flashWhite));
+        g.fillRect (0, offset + 2, 640, 2);
+    }
+}
+
+void Tube::squashPicture (float sx, float sy, float glowAmount)
+{
+    copyImage (screen, scratch);
+
+    juce::Graphics g (screen);
+    g.fillAll (juce::Colours::black);
+    g.drawImageTransformed (scratch, juce::AffineTransform (sx, 0.0f, (1.0f - sx) * 320.0f, 0.0f, sy, (1.0f - sy) * 240.0f));
+
+    if (glowAmount > 0.0f)
+    {
+        // The bright spot of the beam, w wide and sy · 240 + 5 high each way.
+        const auto w = sx * 320.0f + 5.0f;
+        g.setGradientFill (juce::ColourGradient (juce::Colour (switchOnSpot).withAlpha (std::min (glowAmount, 1.0f)), 320.0f, 240.0f,
+                                                 juce::Colours::white.withAlpha (0.0f), 320.0f + w, 240.0f, true));
+        const juce::Graphics::ScopedSaveState state (g);
+        const auto a = (sy * 240.0f + 5.0f) / w;
+        g.addTransform (juce::AffineTransform (1.0f, 0.0f, 0.0f, 0.0f, a, (1.0f - a) * 240.0f));
+        g.fillEllipse (320.0f - w, 240.0f - w, 2.0f * w, 2.0f * w);
+    }
+}
+
+void Tube::drawChannelChangeSnow()
+{
+    juce::Graphics g (screen);
+    drawSnow (g, 1.0f);
+
+    // A few bright horizontal streaks, now and then a broad one.
+    const int count = random.nextInt (5) + 3;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto y = random.nextFloat() * 480.0f;
+        const auto p = random.nextFloat();
+        const auto q = random.nextFloat();
+        const auto height = p < 0.3f ? q * 18.0f + 6.0f : q * 3.0f + 1.0f;
+        const auto alpha = random.nextFloat() * 0.6f + 0.35f;
+        const auto x = random.nextFloat() * 640.0f * 0.4f - 128.0f;
+        const auto width = (random.nextFloat() * 0.8f + 0.6f) * 640.0f;
+
+        g.setColour (juce::Colours::white.withAlpha (alpha));
+        g.fillRect (juce::Rectangle<float> (x, y, width, height));
+    }
+}
+
+void Tube::applyChannelChangeEffects (double s)
+{
+    if (s > 0.0 && s < 0.05)
+    {
+        // The old picture starts to roll down.
+        rollPicture ((int) (s / 0.05 * 480.0 * 0.25), 12, false);
+    }
+    else if (s >= 0.34 && s < 0.62)
+    {
+        // The new picture, torn into shifted bands that settle.
+        const auto m = (float) (1.0 - (s - 0.34) / 0.28);
+        const auto intensity = m * m;
+
+        copyImage (screen, scratch);
+        juce::Graphics g (screen);
+        g.fillAll (juce::Colours::black);
+
+        for (int y = 0; y < 480;)
+        {
+            const int h = random.nextInt (40) + 6;
+            const int dx = (int) ((2.0f * random.nextFloat() - 1.0f) * intensity * 640.0f * 0.35f);
+            g.drawImage (scratch, dx, y, 640, h, 0, y, 640, h);
+
+            if (random.nextFloat() < intensity * 0.35f + 0.05f)
+            {
+                const auto lineHeight = random.nextFloat() * 2.0f + 1.0f;
+                g.setColour (juce::Colours::white.withAlpha (intensity * 0.5f + 0.25f));
+                g.fillRect (juce::Rectangle<float> (0.0f, (float) y, 640.0f, lineHeight));
+            }
+            y += h;
+        }
+
+        g.setColour (juce::Colour (tearShadow));
+        for (int bar = (int) (intensity * 6.0f); --bar >= 0;)
+        {
+            const auto y = random.nextFloat() * 480.0f;
+            const auto height = random.nextFloat() * 6.0f + 2.0f;
+            g.fillRect (juce::Rectangle<float> (0.0f, y, 640.0f, height));
+        }
+    }
+    else if (s >= 0.62 && longSwitch)
+    {
+        // One full roll through the frame, easing out.
+        const auto u = std::min ((s - 0.62) / 0.33, 1.0);
+        const auto r = (int) ((1.0 - std::pow (1.0 - u, 3.0)) * 480.0) % 480;
+        if (r >= 1)
+            rollPicture (r, 16, true);
+    }
+}
+
+juce::String Tube::bannerText() const
+{
+    return onCard ? juce::String ("CH U") : "CH " + juce::String (channel + 1);
+}
+
+void Tube::drawOverlays()
+{
+    juce::Graphics g (screen);
+
+    if (powerDirection >= 0)
+    {
+        if (bannerSeconds > 0.0)
+        {
+            const auto text = bannerText();
+            const auto colour = onCard ? juce::Colour (cardLettering) : phosphorColour (channel, 0.747f);
+            const auto a = (float) std::min (1.0, 3.0 * bannerSeconds); // fades over its last third of a second
+            drawOutlined (g, text, rightAligned (text, rightEdge, bannerPixel), 26.0f, bannerPixel, colour, 0.28f * a, a);
+        }
+
+        // Blinks once a second.
+        if (held && ! onCard && clock - std::floor (clock) < 0.7)
+        {
+            const juce::String text ("HOLD");
+            drawOutlined (g, text, rightAligned (text, rightEdge, smallPixel), bottomLine, smallPixel,
+                          phosphorColour (channel, 0.747f), (float) 0x47 / 255.0f, 1.0f);
+        }
+
+        if (readoutSeconds > 0.0)
+        {
+            const auto colour = onCard ? juce::Colour (cardLettering) : phosphorColour (channel, 0.083f);
+            const auto a = (float) std::min (1.0, 3.0 * readoutSeconds);
+            drawOutlined (g, readout, 28.0f, bottomLine, smallPixel, colour, 0.28f * a, a);
+        }
+    }
+
+    // The test card is shown a little darker, lettering included.
+    if (onCard)
+        g.fillAll (juce::Colour (cardDimming));
+}
+
+void Tube::applyPowerAnimation()
+{
+    const auto level = powerLevel;
+
+    if (powerDirection > 0)
+    {
+        // The picture opens from a bright line; the glow fades by a third of the way.
+        const auto sy = juce::jlimit (0.003f, 1.0f, (level - 0.08f) / 0.35f);
+        squashPicture (1.0f, sy, 0.8f * std::max (0.0f, 1.0f - 3.0f * level));
+    }
+    else if (powerDirection < 0)
+    {
+        if (level > 0.6f)
+        {
+            // Collapses vertically into a line while the glow rises...
+            const auto h = (level - 0.6f) / 0.4f;
+            squashPicture (1.0f, std::max (h, 0.003f), 1.0f - 0.9f * h);
+        }
+        else
+        {
+            // ...then the line shrinks into a dot, which fades out.
+            squashPicture (juce::jlimit (0.002f, 1.0f, (level - 0.25f) / 0.35f), 0.003f, std::min (4.0f * level, 1.0f));
+        }
+    }
+}
