@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the standalone app on a private Xvfb display, waits for its window, checks the
-# window is mapped with a sensible size, and saves a screenshot of the screen.
+# window is mapped with a sensible size, and saves a screenshot of the window.
 # Usage: standalone_window.sh <standalone binary> <screenshot.png>
 set -euo pipefail
 
@@ -8,19 +8,8 @@ app="$1"
 shot="$2"
 mkdir -p "$(dirname "$shot")"
 
-work="$(mktemp -d)"
-cleanup() {
-    [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb 1280x1024x24
 
 # A private HOME keeps the app's settings away from the user's.
 HOME="$work" "$app" >"$work/app.log" 2>&1 &

@@ -9,19 +9,9 @@ app="$1"
 shots="$2"
 mkdir -p "$shots"
 
-work="$(mktemp -d)"
-cleanup() {
-    [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Tall enough for the largest zoom (1216 x 1088). Xvfb picks a free display number itself.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+# Tall enough for the largest zoom (1216 x 1088).
+start_xvfb 1600x1200x24
 
 fail() { echo "FAILED: $*"; [[ -n "${log:-}" && -f "$log" ]] && cat "$log"; exit 1; }
 
