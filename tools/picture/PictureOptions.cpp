@@ -142,23 +142,23 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
         else if (arg == "--set")
         {
             // T:name=value
-            const auto spec = next();
-            const auto time = numberFrom (spec.upToFirstOccurrenceOf (":", false, false));
-            const auto id = spec.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("=", false, false);
-            const auto value = plainValueFor (id, spec.fromFirstOccurrenceOf ("=", false, false));
+            const auto entry = next();
+            const auto time = numberFrom (entry.upToFirstOccurrenceOf (":", false, false));
+            const auto id = entry.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("=", false, false);
+            const auto value = plainValueFor (id, entry.fromFirstOccurrenceOf ("=", false, false));
             if (! time || ! parameterIds.contains (id) || ! value)
-                error = "cannot read --set " + spec + " (expected T:name=value)";
+                error = "cannot read --set " + entry + " (expected T:name=value)";
             else
                 options.changes.push_back ({ *time, id, *value });
         }
         else if (arg == "--readout")
         {
-            const auto spec = next();
-            const auto time = numberFrom (spec.upToFirstOccurrenceOf (":", false, false));
-            if (! time || ! spec.contains (":"))
-                error = "cannot read --readout " + spec + " (expected T:TEXT)";
+            const auto entry = next();
+            const auto time = numberFrom (entry.upToFirstOccurrenceOf (":", false, false));
+            if (! time || ! entry.contains (":"))
+                error = "cannot read --readout " + entry + " (expected T:TEXT)";
             else
-                options.readouts.push_back ({ *time, spec.fromFirstOccurrenceOf (":", false, false) });
+                options.readouts.push_back ({ *time, entry.fromFirstOccurrenceOf (":", false, false) });
         }
         else if (arg.startsWith ("--") && parameterIds.contains (arg.substring (2)))
         {
