@@ -25,7 +25,16 @@ inline float clean (float x) noexcept
 
 // On x86-64 Linux the loop is also built for AVX2 and the loader picks the best one for
 // the machine, so twice as many samples go through each instruction where the CPU can.
-#if defined(__x86_64__) && defined(__linux__)
+// Not under the sanitizers: the loader runs that choice before they are set up.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+ #define VANTORELLE_SANITIZED 1
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+  #define VANTORELLE_SANITIZED 1
+ #endif
+#endif
+
+#if defined(__x86_64__) && defined(__linux__) && ! defined(VANTORELLE_SANITIZED)
  #define VANTORELLE_CAPTURE_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define VANTORELLE_CAPTURE_CLONES
