@@ -202,20 +202,15 @@ private:
                 return skip (">");
             }
 
-            if (startsWith ("<!--"))
-            {
-                if (! comment())
-                    return false;
-            }
-            else if (startsWith ("<![CDATA["))
+            // Comments and processing instructions are fine before and after the root,
+            // but inside an element JUCE's reader can loop on them forever.
+            if (startsWith ("<!--") || startsWith ("<?"))
+                return false;
+
+            if (startsWith ("<![CDATA["))
             {
                 p += 9;
                 if (! skipPast ("]]>"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                if (! processingInstruction())
                     return false;
             }
             else if (peek() == '<')

@@ -5,8 +5,8 @@
 /** A strict, single-pass check that a text is a small well-formed XML document: an
     optional declaration, comments and processing instructions, then one element tree
     (attributes in quotes, character data, entity and character references, CDATA), and
-    nothing else. Document type declarations are refused, and so is nesting deeper than
-    `maxDepth`.
+    nothing else. Refused as well: document type declarations, comments and processing
+    instructions inside elements, and nesting deeper than `maxDepth`.
 
     Session chunks come from outside; JUCE's XML parser can loop forever or recurse
     without bound on some malformed or hostile texts, so it only sees texts that pass. */

@@ -26,7 +26,7 @@ TEST (WellFormedXml, AcceptsDocumentsOfTheStateKind)
              R"(<?xml version="1.0" encoding="UTF-8"?> <VANTORELLE><PARAM id="size" value="4.0"/><PARAM id="hold" value="0.0"/></VANTORELLE>)",
              "<VANTORELLE/>",
              "<VANTORELLE></VANTORELLE >",
-             "<!-- saved by hand --><A b='1' c = \"x &amp; &#60; &#x3e;\">text &lt; more<![CDATA[<raw>]]><?note here?><B/></A>\n",
+             "<!-- saved by hand --><A b='1' c = \"x &amp; &#60; &#x3e;\">text &lt; more<![CDATA[<raw>]]><B/></A>\n<?done?>",
              "\n  <A>\xc3\xa9t\xc3\xa9</A>  ",
          })
         EXPECT_TRUE (check (text)) << text;
@@ -50,8 +50,10 @@ TEST (WellFormedXml, RefusesWhatJuceMustNotSee)
         "<!DOCTYPE A [<!ENTITY x \"y\">]><A>&x;</A>",
         "<A><!-- never closed </A>",
         "<A><![CDATA[ never closed </A>",
-        // found by fuzzing: JUCE's reader loops forever on this one
+        // found by fuzzing: JUCE's reader loops forever on these
         "<VANTORELLE><?\x01<\x01VANK\x01<VI?> 4ion=\"0.0<PARAM id=\"sweep\" vaid=\"hold\" value=E>",
+        "<VANTORELLE><?ARVANTAM VAid=\"sweep\"?>alue=\"1\"</VANTORELLE>",
+        "<VANTORELLE><!-- note -->text</VANTORELLE>",
     };
 
     for (const auto& text : cases)
