@@ -197,6 +197,11 @@ juce::String Tube::bannerText() const
 
 void Tube::drawOverlays()
 {
+    // Most frames carry no lettering at all; they need no renderer.
+    const bool lettering = powerDirection >= 0 && (bannerSeconds > 0.0 || held || readoutSeconds > 0.0);
+    if (! lettering && ! onCard)
+        return;
+
     juce::Graphics g (screen);
 
     if (powerDirection >= 0)
