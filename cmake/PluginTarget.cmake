@@ -41,6 +41,11 @@ target_sources(Vantorelle PRIVATE
     Source/SessionState.cpp
     Source/WellFormedXml.cpp
     Source/PluginEditor.cpp
+    Source/controls/KnobArt.cpp
+    Source/controls/StepKnob.cpp
+    Source/controls/Slide3.cpp
+    Source/controls/Lever.cpp
+    Source/controls/ChannelDial.cpp
     Source/tube/Tube.cpp
     Source/tube/TubeTrace.cpp
     Source/tube/TubeGlass.cpp
