@@ -2,21 +2,15 @@
 
 #include "PluginProcessor.h"
 
-namespace
+VantorelleWindowParts::Holder::Holder (VantorelleProcessor& processor)
+    : content (std::make_unique<VantorelleContent> (processor))
 {
-constexpr int tubeWidth = 644;
-constexpr int tubeHeight = 483;
-} // namespace
+}
 
 VantorelleEditor::VantorelleEditor (VantorelleProcessor& owner)
-    : juce::AudioProcessorEditor (owner),
-      tube (owner)
+    : Holder (owner),
+      kyt::ScaledEditor (owner, *content, "Vantorelle")
 {
-    addAndMakeVisible (tube);
-    setSize (tubeWidth, tubeHeight);
 }
 
-void VantorelleEditor::resized()
-{
-    tube.setBounds (getLocalBounds());
-}
+VantorelleEditor::~VantorelleEditor() = default;

@@ -41,6 +41,8 @@ target_sources(Vantorelle PRIVATE
     Source/SessionState.cpp
     Source/WellFormedXml.cpp
     Source/PluginEditor.cpp
+    Source/VantorelleContent.cpp
+    Source/VantorelleContentArtwork.cpp
     Source/controls/KnobArt.cpp
     Source/controls/StepKnob.cpp
     Source/controls/Slide3.cpp

@@ -21,6 +21,9 @@ struct TubeProbe
     bool longSwitch() const { return tube.longSwitch; }
     double clock() const { return tube.clock; }
     double bannerSeconds() const { return tube.bannerSeconds; }
+    const juce::String& readout() const { return tube.readout; }
+    const juce::Image& backdrop() const { return tube.backdrop; }
+    double readoutSeconds() const { return tube.readoutSeconds; }
     bool held() const { return tube.held; }
     bool slowSweep() const { return tube.slowSweep; }
     int triggerShapeWindow() const { return tube.triggerShapeWindow; }
