@@ -10,10 +10,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_xvfb WIDTHxHEIGHTxDEPTH: Xvfb picks a free display number itself.
+# start_xvfb WIDTHxHEIGHTxDEPTH: Xvfb picks a free display number itself. It keeps what
+# earlier clients left on the display (-noreset), as a desktop session does.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
     export DISPLAY=":$(cat "$work/display")"
+
+    # On a desktop the window manager has long made the standard window-manager atoms; a
+    # bare Xvfb has none. JUCE only looks them up, so without them it ignores a request to
+    # close a window, and outside a JUCE application it sends requests naming atom 0,
+    # which Xlib's default handler answers by ending the process. Making them first gives
+    # the apps the display they would find in a desktop session.
+    local atoms=(WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE WM_STATE _NET_WM_PING
+           _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE _NET_WM_STATE_HIDDEN
+           _NET_FRAME_EXTENTS _NET_WM_ALLOWED_ACTIONS _NET_WORKAREA _MOTIF_WM_HINTS)
+    local atom
+    for atom in "${atoms[@]}"; do
+        xprop -root -f _SESSION_ATOM 32a -set _SESSION_ATOM "$atom"
+    done
 }
