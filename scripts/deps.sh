@@ -19,6 +19,7 @@ if [[ "$level" == test || "$level" == bench ]]; then
         googletest libgtest-dev
         clang libclang-rt-14-dev        # ThreadSanitizer build and libFuzzer
         xvfb xdotool x11-utils imagemagick  # real windows, their ids and screenshots
+        jalv jackd2                     # a real LV2 host on a JACK server without audio hardware
     )
 fi
 
