@@ -81,3 +81,11 @@ target_link_libraries(Vantorelle
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
+
+# Under a sanitizer its runtime lives in the executable that loads the plug-in (a host,
+# a test), so the instrumented VST3 and LV2 modules must be allowed to leave its symbols
+# for the loader, which JUCE's --no-undefined forbids.
+if(VANTORELLE_SANITIZER)
+    target_link_options(Vantorelle_VST3 PRIVATE "-Wl,-z,undefs")
+    target_link_options(Vantorelle_LV2 PRIVATE "-Wl,-z,undefs")
+endif()

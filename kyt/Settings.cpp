@@ -21,6 +21,20 @@ juce::PropertiesFile::Options storeOptions()
     options.processLock = nullptr;
     return options;
 }
+/** Every editor of every product in this process shares one store. JUCE deletes it when it
+    shuts down in this module, as the host quits or unloads the plug-in: on the message
+    thread, while the store's save timer can still be stopped, and without leaving it
+    behind in a module that is gone. A store deleted too early is simply opened again. */
+struct Store : juce::DeletedAtShutdown
+{
+    juce::PropertiesFile file { storeOptions() };
+
+    ~Store() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (Store)
+};
+
+JUCE_IMPLEMENT_SINGLETON (Store)
 } // namespace
 
 juce::String zoomEntryName (const juce::String& productKey)
@@ -30,12 +44,7 @@ juce::String zoomEntryName (const juce::String& productKey)
 
 juce::PropertiesFile& file()
 {
-    // Deliberately never deleted. Every editor of every product in this process shares the
-    // store, and its destructor would save and stop a timer at static-destruction time,
-    // after the host may already have shut JUCE's message thread down. Changes reach the
-    // disk through the editor's immediate save or the store's own save timer instead.
-    static auto* const store = new juce::PropertiesFile (storeOptions());
-    return *store;
+    return Store::getInstance()->file;
 }
 
 double zoomFor (const juce::String& key, double fallback)

@@ -8,7 +8,7 @@ namespace kyt::settings
 /** The name of the entry that holds a product's zoom: "zoom." followed by the product key. */
 juce::String zoomEntryName (const juce::String& productKey);
 
-/** The per-user settings store, opened on the first call and kept until the process ends.
+/** The per-user settings store, opened on the first call and kept until JUCE shuts down.
     On macOS it is ~/Library/Application Support/kytworks/Window.settings; elsewhere it lies
     where juce::PropertiesFile places the same options (on Linux ~/kytworks/Window.settings). */
 juce::PropertiesFile& file();
