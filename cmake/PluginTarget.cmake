@@ -52,6 +52,7 @@ target_sources(Vantorelle PRIVATE
     Source/tube/TubeTrace.cpp
     Source/tube/TubeGlass.cpp
     Source/tube/TubeEffects.cpp
+    Source/tube/PictureScaler.cpp
     Source/broadcast/PixelFont.cpp)
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")

@@ -70,9 +70,30 @@ Tube::~Tube() = default;
 void Tube::paint (juce::Graphics& g)
 {
     if (output.isNull())
+    {
         g.fillAll (juce::Colours::black);
-    else
+        return;
+    }
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (std::abs (scale - 1.0f) < 0.002f || ! (scale > 0.0f))
+    {
         g.drawImageAt (output, 0, 0);
+        return;
+    }
+
+    // Zoomed: scale the frame onto whole device pixels here, in one cheap pass, and blit it.
+    // Where the window's pixels begin relative to this tube follows from where the tube
+    // lies in its top-level component, which the window's peer paints from its origin.
+    const auto* top = getTopLevelComponent();
+    const auto inTop = top->getLocalArea (this, getLocalBounds().toFloat());
+    const auto peerScale = scale * (float) getWidth() / std::max (inTop.getWidth(), 1.0f);
+    const auto origin = inTop.getPosition() * peerScale;
+    const juce::Point<float> phase { origin.x - std::floor (origin.x), origin.y - std::floor (origin.y) };
+
+    const auto& scaled = scaler.scale (output, scale, phase);
+    g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+    g.drawImageTransformed (scaled, juce::AffineTransform::translation (-phase.x, -phase.y));
 }
 
 void Tube::resized() { makeWarp(); }

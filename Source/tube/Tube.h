@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureScaler.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -102,6 +104,7 @@ private:
     VantorelleProcessor& processor;
     juce::Image screen, phosphor, graticule, scratch, snow;
     juce::Image output;
+    PictureScaler scaler;
     std::vector<float> glow, glowTemp;
     std::vector<std::int32_t> warpMap, glowIndex;
     std::vector<float> shade, sheen;

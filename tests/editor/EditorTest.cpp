@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 using testing_support::PanelMouse;
@@ -167,4 +169,40 @@ TEST_F (EditorTest, TheTubeGetsTheCabinetUnderItsOpeningAndNothingElse)
     // The cabinet's rounded corner leaves whatever is behind the window showing.
     EXPECT_EQ (artwork.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_EQ (artwork.getPixelAt (380, 340).getAlpha(), 255);
+}
+
+TEST_F (EditorTest, ZoomedTheTubeShowsItsFrameWhereAndAsJuceWouldDrawIt)
+{
+    const auto editor = openEditor();
+    editor->setSize (684, 612);
+    auto& tube = editor->getContent().tube;
+    for (int frame = 0; frame < 60; ++frame) // a second: the picture is up
+        tube.tickAt (1000.0 + frame * 1000.0 / 60.0);
+
+    juce::Image window (juce::Image::ARGB, 684, 612, true);
+    {
+        juce::Graphics g (window);
+        editor->paintEntireComponent (g, true);
+    }
+
+    juce::Image expected (juce::Image::ARGB, 684, 612, true);
+    {
+        juce::Graphics g (expected);
+        g.addTransform (juce::AffineTransform::scale (0.9f));
+        g.drawImageAt (tube.frame(), panel::tubeArea.getX(), panel::tubeArea.getY());
+    }
+
+    // Inside the tube's area, which at 0.9x runs from (52.2, 45) to (631.8, 479.7).
+    int differing = 0, compared = 0;
+    for (int y = 47; y < 478; ++y)
+        for (int x = 54; x < 630; ++x)
+        {
+            const auto a = window.getPixelAt (x, y);
+            const auto b = expected.getPixelAt (x, y);
+            const auto off = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                         std::abs (a.getBlue() - b.getBlue()) });
+            differing += off > 4 ? 1 : 0;
+            ++compared;
+        }
+    EXPECT_LE (differing, compared / 100);
 }

@@ -1,0 +1,123 @@
+#include "PictureScaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr std::uint32_t redBlue = 0x00ff00ffu;
+
+/** a + (b - a) * weight / 256 on each 8-bit channel of one pixel, two channels at a time. */
+inline std::uint32_t mix (std::uint32_t a, std::uint32_t b, std::uint32_t weight) noexcept
+{
+    const auto keep = 256u - weight;
+    const auto rb = (((a & redBlue) * keep + (b & redBlue) * weight) >> 8) & redBlue;
+    const auto ag = (((a >> 8) & redBlue) * keep + ((b >> 8) & redBlue) * weight) & ~redBlue;
+    return rb | ag;
+}
+
+/** a + (b - a) * weight / 256 on each 8-bit channel of `count` pixels. Written byte by
+    byte in 16-bit arithmetic, which compilers turn into wide vector code. */
+inline void mixPixels (const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight,
+                       std::uint32_t* out, size_t count) noexcept
+{
+    const auto* x = reinterpret_cast<const std::uint8_t*> (a);
+    const auto* y = reinterpret_cast<const std::uint8_t*> (b);
+    auto* z = reinterpret_cast<std::uint8_t*> (out);
+    const auto w = (std::uint16_t) weight;
+    const auto keep = (std::uint16_t) (256u - weight);
+
+    for (size_t i = 0; i < count * 4; ++i)
+        z[i] = (std::uint8_t) ((std::uint16_t) (x[i] * keep + y[i] * w) >> 8);
+}
+} // namespace
+
+PictureScaler::Taps PictureScaler::makeTaps (int deviceCount, int pictureCount, float scale, float phase)
+{
+    Taps taps;
+    taps.first.resize ((size_t) deviceCount);
+    taps.weight.resize ((size_t) deviceCount);
+
+    for (int d = 0; d < deviceCount; ++d)
+    {
+        const auto at = ((float) d + 0.5f - phase) / scale - 0.5f;
+        const auto clamped = juce::jlimit (0.0f, (float) (pictureCount - 1), at);
+        const auto first = std::min ((int) clamped, std::max (pictureCount - 2, 0));
+        taps.first[(size_t) d] = first;
+        taps.weight[(size_t) d] = pictureCount > 1 ? (std::uint32_t) std::lround ((clamped - (float) first) * 256.0f) : 0u;
+    }
+    return taps;
+}
+
+void PictureScaler::prepare (const juce::Image& picture, float scale, juce::Point<float> phase)
+{
+    if (picture.getBounds() == preparedFor && scale == preparedScale && phase == preparedPhase)
+        return;
+
+    const auto width = (int) std::ceil ((float) picture.getWidth() * scale + phase.x);
+    const auto height = (int) std::ceil ((float) picture.getHeight() * scale + phase.y);
+    scaled = juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), false, juce::SoftwareImageType());
+    columns = makeTaps (scaled.getWidth(), picture.getWidth(), scale, phase.x);
+    rows = makeTaps (scaled.getHeight(), picture.getHeight(), scale, phase.y);
+    upperRow.assign ((size_t) scaled.getWidth(), 0u);
+    lowerRow.assign ((size_t) scaled.getWidth(), 0u);
+
+    preparedFor = picture.getBounds();
+    preparedScale = scale;
+    preparedPhase = phase;
+}
+
+void PictureScaler::scaleRow (const juce::Image::BitmapData& picture, int pictureRow, std::uint32_t* into) const
+{
+    const auto* source = reinterpret_cast<const std::uint32_t*> (picture.getLinePointer (pictureRow));
+    for (size_t x = 0; x < columns.first.size(); ++x)
+    {
+        const auto* left = source + columns.first[x];
+        into[x] = mix (left[0], left[1], columns.weight[x]);
+    }
+}
+
+const juce::Image& PictureScaler::scale (const juce::Image& picture, float scale, juce::Point<float> phase)
+{
+    prepare (picture, scale, phase);
+
+    const juce::Image::BitmapData in (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (scaled, juce::Image::BitmapData::writeOnly);
+    jassert (in.pixelStride == 4 && out.pixelStride == 4);
+
+    // Each picture row is scaled across once and kept while device rows still need it.
+    int upperIndex = -1, lowerIndex = -1;
+    const auto lastRow = picture.getHeight() - 1;
+
+    for (int y = 0; y < scaled.getHeight(); ++y)
+    {
+        const auto first = rows.first[(size_t) y];
+        const auto second = std::min (first + 1, lastRow);
+
+        if (first != upperIndex)
+        {
+            if (first == lowerIndex)
+            {
+                std::swap (upperRow, lowerRow);
+                std::swap (upperIndex, lowerIndex);
+            }
+            else
+            {
+                scaleRow (in, first, upperRow.data());
+                upperIndex = first;
+            }
+        }
+
+        if (second != lowerIndex)
+        {
+            scaleRow (in, second, lowerRow.data());
+            lowerIndex = second;
+        }
+
+        mixPixels (upperRow.data(), lowerRow.data(), rows.weight[(size_t) y],
+                   reinterpret_cast<std::uint32_t*> (out.getLinePointer (y)), upperRow.size());
+    }
+
+    return scaled;
+}
