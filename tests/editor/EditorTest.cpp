@@ -206,3 +206,40 @@ TEST_F (EditorTest, ZoomedTheTubeShowsItsFrameWhereAndAsJuceWouldDrawIt)
         }
     EXPECT_LE (differing, compared / 100);
 }
+
+TEST_F (EditorTest, WithoutItsWordmarkAndTypefaceThePanelStillPaintsItsNameplate)
+{
+    VantorelleContent panel (*processor);
+    ASSERT_TRUE (panel.wordmark.isValid());
+    ASSERT_NE (panel.nameTypeface, nullptr);
+
+    const auto paintArtwork = [&panel]
+    {
+        juce::Image artwork (juce::Image::ARGB, 760, 680, true);
+        juce::Graphics g (artwork);
+        panel.paint (g);
+        return artwork;
+    };
+    const auto countColour = [] (const juce::Image& image, juce::Rectangle<int> area, auto&& isWanted)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += isWanted (image.getPixelAt (x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto isCream = [] (juce::Colour c) { return c.getRed() > 150 && c.getBlue() > 130; };
+    const auto isAmber = [] (juce::Colour c) { return c.getRed() > 150 && c.getBlue() < 100; };
+    const juce::Rectangle<int> wordmarkArea { 86, 550, 82, 19 }, nameArea { 440, 543, 234, 21 };
+
+    const auto full = paintArtwork();
+    EXPECT_GT (countColour (full, wordmarkArea, isCream), 100);
+
+    panel.wordmark = {};
+    panel.nameTypeface = nullptr;
+    const auto bare = paintArtwork();
+
+    EXPECT_EQ (countColour (bare, wordmarkArea, isCream), 0);
+    EXPECT_GT (countColour (bare, nameArea, isAmber), 100) << "the name is drawn in a default font";
+    EXPECT_EQ (bare.getPixelAt (65, 560), full.getPixelAt (65, 560)) << "the screws stay";
+}
