@@ -2,6 +2,7 @@
 
 #include "ControlColours.h"
 #include "KnobArt.h"
+#include "WheelSteps.h"
 #include "kyt/Fonts.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace
 constexpr int positionCount = 7;
 constexpr int channelU = 6;
 constexpr float dragStep = 18.0f;
-constexpr float wheelStep = 0.12f;
 
 const juce::Colour plateTop { 0xff3a3733 };
 const juce::Colour plateBottom { 0xff050505 };
@@ -83,12 +83,8 @@ void ChannelDial::mouseUp (const juce::MouseEvent&)
 
 void ChannelDial::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    wheelAccum += wheel.deltaX + wheel.deltaY;
-    if (std::abs (wheelAccum) < wheelStep && wheel.isSmooth)
-        return;
-
-    turn (wheelAccum > 0.0f ? 1 : -1);
-    wheelAccum = 0.0f;
+    if (const auto step = wheelStep (wheelAccum, wheel))
+        turn (step);
 }
 
 void ChannelDial::paint (juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include "ControlColours.h"
 #include "KnobArt.h"
+#include "WheelSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,6 @@ const juce::Colour pointer { 0xfff3ecdc };
 const juce::Colour capBase { 0xff141414 };
 const juce::Colour glint { 0xd9ffffff };
 const juce::Colour capRim { 0x59ffffff };
-
-/** Smooth wheels and trackpads step once for this much accumulated movement. */
-constexpr float wheelStep = 0.12f;
 
 /** The point at `radius` and `degrees` clockwise from straight up. */
 juce::Point<float> polar (juce::Point<float> centre, float radius, float degrees)
@@ -95,16 +93,12 @@ void StepKnob::mouseDoubleClick (const juce::MouseEvent&)
 
 void StepKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    const auto delta = wheel.deltaX + wheel.deltaY;
-    if (std::abs (delta) < 0.0001f)
+    // Movement too small to mean anything never turns the knob, even from a notched wheel.
+    if (std::abs (wheel.deltaX + wheel.deltaY) < 0.0001f)
         return;
 
-    wheelAccum += delta;
-    if (std::abs (wheelAccum) < wheelStep && wheel.isSmooth)
-        return;
-
-    setIndex (currentIndex() + (wheelAccum > 0.0f ? 1 : -1), true);
-    wheelAccum = 0.0f;
+    if (const auto step = wheelStep (wheelAccum, wheel))
+        setIndex (currentIndex() + step, true);
 }
 
 void StepKnob::paint (juce::Graphics& g)

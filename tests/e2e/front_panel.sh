@@ -33,14 +33,7 @@ run_at_zoom() {
     HOME="$home" "$app" >"$log" 2>&1 &
     app_pid=$!
 
-    local window=""
-    for _ in $(seq 100); do
-        window="$(xdotool search --name '^VANTORELLE$' 2>/dev/null | head -1 || true)"
-        [[ -n "$window" ]] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the app exited early"
-        sleep 0.1
-    done
-    [[ -n "$window" ]] || fail "no window named VANTORELLE appeared"
+    wait_for_window VANTORELLE || fail "zoom $zoom: the app showed no window"
     sleep 2 # past the switch-on
 
     # The editor fills the window inside its resizable border; what the app adds above it

@@ -28,14 +28,7 @@ kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server did not start"
 HOME="$work" LV2_PATH="$lv2_folder" jalv.gtk3 "$uri" >"$work/jalv.log" 2>&1 &
 app_pid=$!
 
-window=""
-for _ in $(seq 150); do
-    window="$(xdotool search --name '^VANTORELLE$' 2>/dev/null | head -1 || true)"
-    [[ -n "$window" ]] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "jalv exited early"
-    sleep 0.1
-done
-[[ -n "$window" ]] || fail "jalv showed no window named VANTORELLE"
+wait_for_window VANTORELLE || fail "jalv showed no window"
 sleep 2 # let the editor open and paint
 
 # The plug-in's own window is the innermost one the host embeds.

@@ -15,14 +15,7 @@ start_xvfb 1280x1024x24
 HOME="$work" "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --name '^VANTORELLE$' 2>/dev/null | head -1 || true)"
-    [[ -n "$window" ]] && break
-    kill -0 "$app_pid" 2>/dev/null || { echo "the app exited early"; cat "$work/app.log"; exit 1; }
-    sleep 0.1
-done
-[[ -n "$window" ]] || { echo "no window named VANTORELLE appeared"; exit 1; }
+wait_for_window VANTORELLE || { cat "$work/app.log"; exit 1; }
 
 sleep 2 # let it paint a few frames
 info="$(xwininfo -id "$window")"

@@ -31,3 +31,18 @@ start_xvfb() {
         xprop -root -f _SESSION_ATOM 32a -set _SESSION_ATOM "$atom"
     done
 }
+
+# wait_for_window NAME: waits up to 15 s for a window whose name is exactly NAME, while the
+# app the script started (app_pid) keeps running, and sets `window` to its id.
+wait_for_window() {
+    window=""
+    local _
+    for _ in $(seq 150); do
+        window="$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)"
+        [[ -n "$window" ]] && return 0
+        kill -0 "$app_pid" 2>/dev/null || { echo "the app exited before showing a window named $1"; return 1; }
+        sleep 0.1
+    done
+    echo "no window named $1 appeared"
+    return 1
+}
