@@ -6,6 +6,9 @@
 
 namespace
 {
+/** The wordmark's artwork is black; on the dark cabinet it is printed in this cream. */
+const juce::Colour wordmarkCream { 0xffe7e1d3 };
+
 juce::RangedAudioParameter& parameter (VantorelleProcessor& processor, const char* id)
 {
     // Every ID used here is part of the fixed parameter layout, so the lookup cannot fail.
@@ -66,8 +69,7 @@ void VantorelleContent::renderWordmark()
     if (drawable == nullptr)
         return;
 
-    // The artwork is black; on the dark cabinet it is printed in cream.
-    drawable->replaceColour (juce::Colours::black, juce::Colour (0xffe7e1d3));
+    drawable->replaceColour (juce::Colours::black, wordmarkCream);
 
     wordmark = juce::Image (juce::Image::ARGB, 164, 38, true);
     juce::Graphics g (wordmark);
