@@ -9,8 +9,9 @@
 
 // The cost of one frame of the editor as a host window sees it: the tube's tick and
 // render, then the window's repaint of what the tube invalidated, painted through the
-// zoom into an image of the window's size. The baseline is the tube alone at its
-// design size, painted 1:1, as a window showing only the tube would.
+// zoom into an image of the window's size. Beside it, the same frame of a window that
+// shows the tube alone, at 1:1 (the baseline) and through the same zoom: the editor's
+// figure less the latter is what the panel itself adds.
 
 namespace
 {
@@ -28,14 +29,73 @@ void useScratchHome()
     juce::ignoreUnused (home);
 }
 
+double zoomOf (const benchmark::State& state) { return (double) state.range (0) / 100.0; }
+
+/** A processor fed with 1/60 s of a two-tone signal before each frame. */
+class Feed
+{
+public:
+    Feed() { processor->prepareToPlay (48000.0, 800); }
+
+    /** Captures the next block and returns the clock of the frame that follows it. */
+    double next()
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i, ++position)
+        {
+            const auto t = (double) position / 48000.0;
+            block.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t));
+            block.setSample (1, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1500.0 * t));
+        }
+        processor->processBlock (block, midi);
+        return nowMs += 1000.0 / 60.0;
+    }
+
+    std::unique_ptr<VantorelleProcessor> processor = std::make_unique<VantorelleProcessor>();
+
+private:
+    juce::AudioBuffer<float> block { 2, 800 };
+    juce::MidiBuffer midi;
+    juce::int64 position = 0;
+    double nowMs = 0.0;
+};
+
+/** A window holding nothing but the tube, scaled like the editor's content. */
+class TubeWindowRig
+{
+public:
+    explicit TubeWindowRig (double zoom) : tube (*feed.processor)
+    {
+        tube.setBounds (0, 0, 644, 483);
+        tube.setTransform (juce::AffineTransform::scale ((float) zoom));
+        window.addAndMakeVisible (tube);
+        window.setSize ((int) std::lround (644 * zoom), (int) std::lround (483 * zoom));
+        pixels = juce::Image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true, juce::SoftwareImageType());
+
+        for (int i = 0; i < 120; ++i) // past the switch-on
+            tube.tickAt (feed.next());
+    }
+
+    void frame()
+    {
+        tube.tickAt (feed.next());
+        juce::Graphics g (pixels);
+        window.paintEntireComponent (g, true);
+    }
+
+private:
+    Feed feed;
+    juce::Component window;
+    Tube tube;
+    juce::Image pixels;
+};
+
 class EditorRig
 {
 public:
     explicit EditorRig (double zoom)
     {
         useScratchHome();
-        processor->prepareToPlay (48000.0, 800);
-        editor = std::make_unique<VantorelleEditor> (*processor);
+        editor = std::make_unique<VantorelleEditor> (*feed.processor);
         editor->setSize ((int) std::lround (760 * zoom), (int) std::lround (680 * zoom));
         window = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
 
@@ -46,19 +106,7 @@ public:
             tick();
     }
 
-    void tick()
-    {
-        for (int i = 0; i < block.getNumSamples(); ++i, ++position)
-        {
-            const auto t = (double) position / 48000.0;
-            block.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t));
-            block.setSample (1, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1500.0 * t));
-        }
-        processor->processBlock (block, midi);
-
-        nowMs += 1000.0 / 60.0;
-        editor->getContent().tube.tickAt (nowMs);
-    }
+    void tick() { editor->getContent().tube.tickAt (feed.next()); }
 
     /** What a host's window repaints after the tube's frame: only the tube's area. */
     void paintTubeFrame()
@@ -75,38 +123,25 @@ public:
         editor->paintEntireComponent (g, true);
     }
 
-    /** The tube alone at its design size, painted 1:1. */
-    void paintTubeAlone()
-    {
-        auto& tube = editor->getContent().tube;
-        if (tubeAlone.isNull())
-            tubeAlone = juce::Image (juce::Image::ARGB, tube.getWidth(), tube.getHeight(), true, juce::SoftwareImageType());
-
-        juce::Graphics g (tubeAlone);
-        tube.paintEntireComponent (g, true);
-    }
-
 private:
-    std::unique_ptr<VantorelleProcessor> processor = std::make_unique<VantorelleProcessor>();
+    Feed feed;
     std::unique_ptr<VantorelleEditor> editor;
-    juce::Image window, tubeAlone;
+    juce::Image window;
     juce::Rectangle<int> tubeInWindow;
-    juce::AudioBuffer<float> block { 2, 800 };
-    juce::MidiBuffer midi;
-    juce::int64 position = 0;
-    double nowMs = 0.0;
 };
 
-double zoomOf (const benchmark::State& state) { return (double) state.range (0) / 100.0; }
-
-void tubeOnly (benchmark::State& state)
+void tubeAlone (benchmark::State& state)
 {
-    EditorRig rig (zoomOf (state));
+    TubeWindowRig rig (1.0);
     for (auto _ : state)
-    {
-        rig.tick();
-        rig.paintTubeAlone();
-    }
+        rig.frame();
+}
+
+void tubeAloneZoomed (benchmark::State& state)
+{
+    TubeWindowRig rig (zoomOf (state));
+    for (auto _ : state)
+        rig.frame();
 }
 
 void editorFrame (benchmark::State& state)
@@ -119,7 +154,7 @@ void editorFrame (benchmark::State& state)
     }
 }
 
-void paintOnly (benchmark::State& state)
+void editorPaintOnly (benchmark::State& state)
 {
     EditorRig rig (zoomOf (state));
     for (auto _ : state)
@@ -134,8 +169,9 @@ void wholeWindow (benchmark::State& state)
 }
 } // namespace
 
-// "ratio EditorFrame/window/90 : baseline" is the editor's frame against the tube alone.
-BENCHMARK (tubeOnly)->Name ("EditorFrame/baseline")->Arg (90)->Arg (160)->Unit (benchmark::kMillisecond);
+// The console shows "ratio EditorFrame/<variant>/<zoom> : baseline" for each variant.
+BENCHMARK (tubeAlone)->Name ("EditorFrame/baseline")->Arg (90)->Arg (160)->Unit (benchmark::kMillisecond);
+BENCHMARK (tubeAloneZoomed)->Name ("EditorFrame/tube_zoomed")->Arg (90)->Arg (160)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorFrame)->Name ("EditorFrame/window")->Arg (90)->Arg (160)->Unit (benchmark::kMillisecond);
-BENCHMARK (paintOnly)->Name ("EditorFramePaintOnly")->Arg (90)->Arg (160)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorPaintOnly)->Name ("EditorFramePaintOnly")->Arg (90)->Arg (160)->Unit (benchmark::kMillisecond);
 BENCHMARK (wholeWindow)->Name ("WholeWindowRepaint")->Arg (90)->Arg (160)->Unit (benchmark::kMillisecond);
