@@ -21,6 +21,7 @@ juce::PropertiesFile::Options storeOptions()
     options.processLock = nullptr;
     return options;
 }
+
 /** Every editor of every product in this process shares one store. JUCE deletes it when it
     shuts down in this module, as the host quits or unloads the plug-in: on the message
     thread, while the store's save timer can still be stopped, and without leaving it
