@@ -48,6 +48,9 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
     random.setSeedRandomly();
     fillOpaqueBlack (phosphor);
     setOpaque (true);
+    // Zoomed, paint() may cover a fraction of a pixel past the tube's edge, with the same
+    // cabinet artwork that lies there; clipping that at a fractional edge costs more.
+    setPaintingIsUnclipped (true);
 
     const int c = stepOf (processor.channelValue->load(), 6);
     channel = c < 6 ? c : 0;
