@@ -1,5 +1,6 @@
 #include "Tube.h"
 
+#include "PictureCopy.h"
 #include "broadcast/PixelFont.h"
 
 #include <cmath>
@@ -20,14 +21,6 @@ constexpr float bannerPixel = 3.6f;
 constexpr float smallPixel = 2.6f;
 constexpr float rightEdge = 612.0f;
 constexpr float bottomLine = 435.8f;
-
-void copyImage (const juce::Image& from, juce::Image& to)
-{
-    const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dest (to, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < from.getHeight(); ++y)
-        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) from.getWidth() * 4);
-}
 
 /** Text with a soft outline: four offset copies at `outlineAlpha`, then the text itself. */
 void drawOutlined (juce::Graphics& g, const juce::String& text, float x, float y, float pixelSize,
@@ -80,7 +73,7 @@ void Tube::drawSnow (juce::Graphics&, float amount)
 
 void Tube::rollPicture (int offset, int barHeight, bool flash)
 {
-    copyImage (screen, scratch);
+    tube::copyPicture (screen, scratch);
 
     juce::Graphics g (screen);
     g.drawImageAt (scratch, 0, offset);
@@ -99,7 +92,7 @@ void Tube::rollPicture (int offset, int barHeight, bool flash)
 
 void Tube::squashPicture (float sx, float sy, float glowAmount)
 {
-    copyImage (screen, scratch);
+    tube::copyPicture (screen, scratch);
 
     juce::Graphics g (screen);
     g.fillAll (juce::Colours::black);
@@ -153,7 +146,7 @@ void Tube::applyChannelChangeEffects (double s)
         const auto m = (float) (1.0 - (s - 0.34) / 0.28);
         const auto intensity = m * m;
 
-        copyImage (screen, scratch);
+        tube::copyPicture (screen, scratch);
         juce::Graphics g (screen);
         g.fillAll (juce::Colours::black);
 

@@ -1,11 +1,11 @@
 // Reference pictures of the front panel and of each control in its telling states,
-// compared with a tolerance. After an intended change of the artwork, run with
-// VANTORELLE_REGENERATE_GOLDEN=1 to write new references, and look at them before
-// committing. Each run leaves what it drew in the build folder's panel-pictures/.
+// compared with a tolerance (ReferencePictures.h). Each run leaves what it drew in the
+// build folder's panel-pictures/.
 
 #include "PluginEditor.h"
 
 #include "ProcessorFixtures.h"
+#include "ReferencePictures.h"
 #include "TubeProbe.h"
 
 #include <gtest/gtest.h>
@@ -16,56 +16,11 @@
 
 namespace
 {
-/** Pictures are compared like the tube's: a pixel differs when any channel is off by more
-    than 4 %; a few may differ through float rounding, a changed picture in thousands. */
-constexpr int channelTolerance = 10;
-constexpr double differingShare = 0.001;
-
 const juce::Colour panelPlate { 0xff161514 };
-
-juce::File referenceFile (const juce::String& name) { return juce::File (PANEL_REFERENCES_DIR).getChildFile (name + ".png"); }
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y);
-            const auto q = b.getPixelAt (x, y);
-            const auto off = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                         std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            differing += off > channelTolerance ? 1 : 0;
-        }
-    return differing;
-}
-
-void writePng (const juce::Image& picture, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
-}
 
 void expectMatchesReference (const juce::Image& picture, const juce::String& name)
 {
-    writePng (picture, juce::File (PANEL_PICTURES_OUT).getChildFile (name + ".png"));
-
-    const auto reference = referenceFile (name);
-    if (const auto* regenerate = std::getenv ("VANTORELLE_REGENERATE_GOLDEN"); regenerate != nullptr && juce::String (regenerate) == "1")
-    {
-        writePng (picture, reference);
-        return;
-    }
-
-    const auto expected = juce::ImageFileFormat::loadFrom (reference);
-    ASSERT_TRUE (expected.isValid()) << "no reference " << reference.getFullPathName();
-    ASSERT_EQ (expected.getBounds(), picture.getBounds()) << name;
-
-    const auto limit = (int) (differingShare * picture.getWidth() * picture.getHeight());
-    EXPECT_LE (differingPixels (picture, expected), limit) << name << " differs from " << reference.getFullPathName();
+    reference_pictures::expectMatchesReference (picture, juce::File (PANEL_REFERENCES_DIR), juce::File (PANEL_PICTURES_OUT), name);
 }
 
 /** The states of one control side by side, each drawn twice its design size on the
