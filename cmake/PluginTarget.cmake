@@ -52,6 +52,9 @@ target_sources(Vantorelle PRIVATE
     Source/tube/TubeTrace.cpp
     Source/tube/TubeGlass.cpp
     Source/tube/TubeEffects.cpp
+    Source/tube/TubeCardBuild.cpp
+    Source/tube/TubeCardLive.cpp
+    Source/tube/TubeReception.cpp
     Source/tube/PictureScaler.cpp
     Source/broadcast/PixelFont.cpp)
 

@@ -273,16 +273,13 @@ void Tube::render()
     if (channel != graticuleChannel)
         buildGraticule();
 
-    // The channel's picture: the snow burst of a channel change, channel "U" (snow until
-    // its test card is drawn) or the oscilloscope.
+    // The channel's picture: the snow burst of a channel change, the test card of
+    // channel "U" or the oscilloscope.
     const auto s = switchTime;
     if (s > 0.05 && s < 0.34)
         drawChannelChangeSnow();
     else if (onCard)
-    {
-        juce::Graphics g (screen);
-        drawSnow (g, 1.0f);
-    }
+        drawTestCard();
     else
         drawOscilloscope();
 

@@ -21,8 +21,10 @@ class VantorelleProcessor;
     message thread.
 
     The implementation is split by concern: Tube.cpp (state, frame loop and stages),
-    TubeTrace.cpp (the oscilloscope picture), TubeEffects.cpp (channel change, overlays,
-    power animation) and TubeGlass.cpp (warp, glow and shading). */
+    TubeTrace.cpp (the oscilloscope picture), TubeCardBuild.cpp, TubeCardLive.cpp and
+    TubeReception.cpp (channel "U": the test card, its live scene and weak reception),
+    TubeEffects.cpp (channel change, overlays, power animation) and TubeGlass.cpp
+    (warp, glow and shading). */
 class Tube : public juce::Component,
              public juce::Timer
 {
@@ -55,6 +57,14 @@ public:
         for rendering tools and tests; otherwise it is seeded randomly. */
     void setNoiseSeed (juce::int64 seed) { random.setSeed (seed); }
 
+    /** Drawing routines of the test card, shared by its static image and its live scene
+        (TubeCardBuild.cpp). A chalk stroke takes 24 values from the generator it is given. */
+    static void chalkLine (juce::Graphics& g, juce::Random& generator, juce::Point<float> from, juce::Point<float> to, float thickness);
+    /** The eight colour bars across the top of the card's disc, in card space. */
+    static void colourBars (juce::Graphics& g);
+    /** One ball joint of the card's robot. */
+    static void shoulder (juce::Graphics& g, juce::Point<float> centre);
+
 private:
     friend struct TubeProbe; // lets tests look inside
 
@@ -73,6 +83,19 @@ private:
     void fadePhosphor (bool clearCompletely);
     void fetchNewest (int count);
     void compositeScreen();
+    float traceGain() const;
+    double windowSampleRate() const;
+
+    // Test card (TubeCardBuild.cpp, TubeCardLive.cpp, TubeReception.cpp)
+    void buildCardCache();
+    void drawTestCard();
+    void drawCardPicture();
+    void drawCardScene();
+    juce::Path chestScopePath();
+    void tintCircle();
+    void drawCaption();
+    void drawReception();
+    float receptionStrength();
 
     // Effects (TubeEffects.cpp)
     void drawSnow (juce::Graphics& g, float amount);

@@ -22,14 +22,20 @@ constexpr int candidatesCompared = 64;
 
 constexpr juce::uint32 grid6Colour = 0xffd8d8d8;
 
-/** The rate the window lengths are worked out from. A host may report nonsense; keep the
-    arithmetic finite and the windows inside the ring whatever it says. */
-double usableRate (double rate)
+} // namespace
+
+float Tube::traceGain() const
 {
-    return std::isfinite (rate) && rate >= 1.0 ? std::min (rate, 10.0e6) : 48000.0;
+    return std::pow (2.0f, (float) (stepOf (processor.sizeValue->load(), 8) - 4) / 2.0f);
 }
 
-} // namespace
+double Tube::windowSampleRate() const
+{
+    // A host may report nonsense; keep the arithmetic finite and the windows inside the
+    // ring whatever it says.
+    const auto rate = processor.sampleRate.load();
+    return std::isfinite (rate) && rate >= 1.0 ? std::min (rate, 10.0e6) : 48000.0;
+}
 
 void Tube::buildGraticule()
 {
@@ -54,7 +60,7 @@ void Tube::buildGraticule()
 
 void Tube::drawOscilloscope()
 {
-    const auto gain = std::pow (2.0f, (float) (stepOf (processor.sizeValue->load(), 8) - 4) / 2.0f);
+    const auto gain = traceGain();
     const auto ms = sweepMs[stepOf (processor.sweepValue->load(), 8)];
     const auto mode = stepOf (processor.displayValue->load(), 3); // 0 WAVE, 2 LAB, anything else X-Y
     const auto traceColour = phosphorColour (channel, 0.415f);
@@ -115,7 +121,7 @@ void Tube::fadePhosphor (bool clearCompletely)
 
 void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour)
 {
-    const auto rate = usableRate (processor.sampleRate.load());
+    const auto rate = windowSampleRate();
     const int window = juce::jlimit (32, longestWave, (int) std::round (rate * sweepMilliseconds / 1000.0));
     slowSweep = stepOf (processor.sweepValue->load(), 8) >= 6;
 
@@ -292,7 +298,7 @@ int Tube::findSweepStart (int window, int pre, int back)
 void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour traceColour)
 {
     slowSweep = false;
-    const auto rate = usableRate (processor.sampleRate.load());
+    const auto rate = windowSampleRate();
     const int count = juce::jlimit (64, CaptureRing::capacity,
                                     (int) std::round (rate * std::max (sweepMilliseconds, 40) / 1000.0));
     fetchNewest (count);

@@ -18,6 +18,10 @@ cases=(
     "switching-off|--seed 6 --seconds 1.4 --set 1:power=off"
     # underscores have no glyph, so the readout shows them as spaces
     "lettering|--seed 7 --seconds 1.5 --hold on --channel 4 --readout 1.2:SWEEP_2_MS/DIV"
+    # channel "U" with a two-tone Lissajous figure on the robot's chest: disturbed, and
+    # in the first clear spell of its reception (3.51 s to 5.68 s after entering it)
+    "card-disturbed|--seed 8 --seconds 2.5 --channel U --display lab --signal two-tone"
+    "card-clear-spell|--seed 9 --seconds 4.5 --channel U --display lab --signal two-tone"
 )
 
 failed=0

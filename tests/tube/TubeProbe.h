@@ -31,9 +31,14 @@ struct TubeProbe
     const std::array<float, 64>& triggerShape() const { return tube.triggerShape; }
     const juce::Array<int>& triggers() const { return tube.triggers; }
     double tickCostMs() const { return tube.tickCostMs; }
+    double cardTime() const { return tube.cardTime; }
+    double rollTime() const { return tube.rollTime; }
+    float cardEnvelope() const { return tube.cardEnvelope; }
 
     juce::Image& screen() { return tube.screen; }
     juce::Image& phosphor() { return tube.phosphor; }
+    const juce::Image& cardCache() const { return tube.cardCache; }
+    const std::vector<std::int8_t>& grain() const { return tube.grain; }
     const std::vector<std::int32_t>& warpMap() const { return tube.warpMap; }
     const std::vector<float>& shade() const { return tube.shade; }
     const std::vector<float>& sheen() const { return tube.sheen; }
@@ -47,6 +52,8 @@ struct TubeProbe
     void setSwitchTime (double seconds) { tube.switchTime = seconds; }
     void setHeld (bool isHeld) { tube.held = isHeld; }
     void setClock (double seconds) { tube.clock = seconds; }
+    void setCardTime (double seconds) { tube.cardTime = seconds; }
+    void setRollTime (double seconds) { tube.rollTime = seconds; }
     void setBannerSeconds (double seconds) { tube.bannerSeconds = seconds; }
     void setReadout (const juce::String& text, double seconds) { tube.readout = text; tube.readoutSeconds = seconds; }
     juce::String bannerText() const { return tube.bannerText(); }
@@ -58,6 +65,12 @@ struct TubeProbe
     void applyChannelChangeEffects (double s) { tube.applyChannelChangeEffects (s); }
     void drawOverlays() { tube.drawOverlays(); }
     void fadePhosphor() { tube.fadePhosphor (false); }
+    void buildCardCache() { tube.buildCardCache(); }
+    juce::Path chestScopePath() { return tube.chestScopePath(); }
+    float receptionStrength() { return tube.receptionStrength(); }
+    void drawReception() { tube.drawReception(); }
+    /** Channel "U"'s picture into `screen`, before the reception spoils it. */
+    void drawCardPicture() { tube.drawCardPicture(); }
     double frameSeconds() const { return tube.frameSeconds; }
 
     /** Runs only the glass stage on whatever `screen` holds. */

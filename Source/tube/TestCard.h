@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cmath>
+
+/** What the static test card (built once) and its live scene (drawn every frame over a
+    copy of it) share: where the scene lies on the card, the caption texts and the timing
+    of the card's animations. t is the time since channel "U" was entered, in seconds. */
+namespace testcard
+{
+constexpr int width = 640, height = 480;
+
+/** The card's central disc, centre (320, 232), radius 208. */
+inline juce::Path discOutline()
+{
+    juce::Path p;
+    p.addEllipse (112.0f, 24.0f, 416.0f, 416.0f);
+    return p;
+}
+
+/** Scene space: the chalkboard, the robot and the doll are drawn at half the card's
+    scale; scene point (314, 236) lands on card point (320, 259). */
+inline juce::AffineTransform sceneToCard()
+{
+    return juce::AffineTransform::translation (-314.0f, -236.0f).scaled (2.0f).translated (320.0f, 259.0f);
+}
+
+/** Robot space: the robot stands 34 scene units to the right of where it is drawn. */
+inline juce::AffineTransform robotToScene() { return juce::AffineTransform::translation (34.0f, 0.0f); }
+
+constexpr std::array<const char*, 4> captions {
+    "PLEASE DO NOT ADJUST YOUR SET",
+    "NORMAL SERVICE WILL BE RESUMED SHORTLY",
+    "DORIS HAS PUT THE KETTLE ON",
+    "SORRY FOR THE INTERRUPTION",
+};
+
+/** Each caption stays 3.5 s; they cycle in table order from the first on every entry. */
+inline int captionIndex (float t) { return (int) std::fmod (std::floor (t / 3.5f), 4.0f); }
+
+/** Where a caption starts so that its lit extent (12n − 2 pixels at dot size 2) is centred. */
+inline float captionX (const juce::String& text) { return 320.0f - (12.0f * (float) text.length() - 2.0f) / 2.0f; }
+
+/** The fourth cross on the board shows for 2/3 s and hides for 2/3 s. */
+inline bool fourthCrossShown (float t) { return std::fmod (std::floor (1.5f * t), 2.0f) == 1.0f; }
+
+/** A screw head of the robot: a dark disc of 2.8 with a glint, its bounds' top left at p. */
+inline void screwHead (juce::Graphics& g, juce::Point<float> p)
+{
+    g.setColour (juce::Colour (0xff3a4047));
+    g.fillEllipse (p.x, p.y, 2.8f, 2.8f);
+    g.setColour (juce::Colour (0x8cffffff));
+    g.fillEllipse (p.x + 0.4f, p.y + 0.3f, 1.2f, 1.0f);
+}
+
+/** The robot's animated state at t. */
+struct RobotPose
+{
+    int bob;                 // scene units added to the head's y, −2 … 2
+    bool lampOn;             // on for half of every second
+    bool eyesOpen;           // closed for 0.12 s every 3.7 s
+    juce::Point<float> hand; // raised towards the board while the fourth cross shows
+};
+
+RobotPose robotPoseAt (float t);
+
+/** How clear the reception is at t: 0 while disturbed, rising to 1 over 0.35 s during a
+    clear spell of 1.2 to 2.4 s that starts somewhere in 3.5 … 6.5 s of every 9 s. */
+double clearSpell (double t);
+} // namespace testcard

@@ -1,0 +1,337 @@
+#include "Tube.h"
+
+#include "PictureCopy.h"
+#include "PixelVectors.h"
+#include "PluginProcessor.h"
+#include "TestCard.h"
+#include "broadcast/PixelFont.h"
+
+#include <cmath>
+
+// Channel "U" on every frame: a copy of the static card with its live parts drawn over
+// it (the robot's head and free arm, the oscilloscope on its chest showing the audio, the
+// cross that blinks on the board, the colour bars), the old-photograph tint and moving
+// grain of the disc, the rotating caption, and then the weak reception.
+
+namespace
+{
+constexpr juce::uint32 chestScreen = 0xff050806;
+constexpr juce::uint32 chestGrid = 0x2939ff7a;
+constexpr juce::uint32 chestTraceGlow = 0x5939ff7a;
+constexpr juce::uint32 chestTrace = 0xffb8ffd0;
+
+constexpr juce::uint32 neckLight = 0xff6c757e, neckDark = 0xff3d444b;
+constexpr juce::uint32 neckRing = 0x40000000;
+constexpr juce::uint32 headLight = 0xffc3cad1, headDark = 0xff666f78;
+constexpr juce::uint32 headHighlight = 0x38ffffff;
+constexpr juce::uint32 headOutline = 0x59000000;
+constexpr juce::uint32 antenna = 0xff4b5259;
+constexpr juce::uint32 lampHalo = 0x66ff5a3c, lampHaloEdge = 0x00ff5a3c;
+constexpr juce::uint32 lampOnInner = 0xffffb09a, lampOnOuter = 0xffd8301e;
+constexpr juce::uint32 lampOffInner = 0xffb8604f, lampOffOuter = 0xff6e2018;
+constexpr juce::uint32 eyeSocket = 0xff17191b;
+constexpr juce::uint32 pupilLight = 0xffbff0ff, pupilDark = 0xff1c7fa8, pupilGlint = 0xe6ffffff;
+constexpr juce::uint32 mouth = 0xff22262a, teeth = 0xff6c757e;
+constexpr juce::uint32 armMetal = 0xff4f575f, armHighlight = 0x2effffff;
+constexpr juce::uint32 chalkStick = 0xffeeeee6;
+constexpr juce::uint32 steam = 0x59ffffff;
+
+constexpr juce::uint32 captionBox = 0xff111111, captionText = 0xfff2f2f2;
+
+/** The disc's rows that get the tint: between the colour bars and the grey scale. */
+constexpr int tintedRows[2] = { 74, 387 };
+constexpr int grainSize = testcard::width * testcard::height;
+
+void fillGradient (juce::Graphics& g, juce::uint32 from, juce::Point<float> start, juce::uint32 to, juce::Point<float> end, bool radial = false)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (from), start, juce::Colour (to), end, radial));
+}
+
+void drawPupil (juce::Graphics& g, float x, float bob)
+{
+    // x is the left of the pupil's 8 × 8 bounds.
+    fillGradient (g, pupilLight, { x + 2.5f, 187.5f + bob }, pupilDark, { x + 8.0f, 193.0f + bob }, true);
+    g.fillEllipse (x, 185.0f + bob, 8.0f, 8.0f);
+    g.setColour (juce::Colour (pupilGlint));
+    g.fillEllipse (x + 1.4f, 186.2f + bob, 2.2f, 2.0f);
+}
+
+/** The robot's head, neck and free arm, and the steam over its mug, in robot space. */
+void drawRobotLiveParts (juce::Graphics& g, const testcard::RobotPose& pose, float t)
+{
+    const auto b = (float) pose.bob;
+
+    fillGradient (g, neckLight, { 212.0f, 0.0f }, neckDark, { 228.0f, 0.0f });
+    g.fillRect (juce::Rectangle<float> (212.0f, 220.0f + b, 16.0f, 14.0f - b));
+    g.setColour (juce::Colour (neckRing));
+    for (auto y = 223.0f + b; y < 232.0f; y += 3.0f)
+        g.fillRect (juce::Rectangle<float> (212.0f, y, 16.0f, 1.0f));
+
+    const juce::Rectangle<float> head { 184.0f, 166.0f + b, 72.0f, 58.0f };
+    fillGradient (g, headLight, head.getTopLeft(), headDark, { 256.0f, 224.0f + b });
+    g.fillRoundedRectangle (head, 6.0f);
+    g.setColour (juce::Colour (headHighlight));
+    g.fillRoundedRectangle (187.0f, 168.0f + b, 66.0f, 5.0f, 2.5f);
+    g.setColour (juce::Colour (headOutline));
+    g.drawRoundedRectangle (head, 6.0f, 1.0f);
+
+    for (const auto corner : { juce::Point<float> (187.6f, 169.6f), { 249.6f, 169.6f }, { 187.6f, 217.6f }, { 249.6f, 217.6f } })
+        testcard::screwHead (g, corner + juce::Point<float> (0.0f, b));
+
+    g.setColour (juce::Colour (antenna));
+    g.fillRect (juce::Rectangle<float> (218.5f, 152.0f + b, 3.0f, 14.0f));
+
+    if (pose.lampOn)
+    {
+        fillGradient (g, lampHalo, { 220.0f, 149.0f + b }, lampHaloEdge, { 234.0f, 149.0f + b }, true);
+        g.fillEllipse (206.0f, 135.0f + b, 28.0f, 28.0f);
+    }
+    fillGradient (g, pose.lampOn ? lampOnInner : lampOffInner, { 218.0f, 147.0f + b },
+                  pose.lampOn ? lampOnOuter : lampOffOuter, { 225.0f, 154.0f + b }, true);
+    g.fillEllipse (214.0f, 144.0f + b, 12.0f, 10.0f);
+
+    const auto eyeHeight = pose.eyesOpen ? 14.0f : 3.0f;
+    g.setColour (juce::Colour (eyeSocket));
+    g.fillRoundedRectangle (196.0f, 182.0f + b, 16.0f, eyeHeight, 3.0f);
+    if (pose.eyesOpen)
+        drawPupil (g, 201.0f, b);
+    g.setColour (juce::Colour (eyeSocket));
+    g.fillRoundedRectangle (228.0f, 182.0f + b, 16.0f, eyeHeight, 3.0f);
+    if (pose.eyesOpen)
+        drawPupil (g, 233.0f, b);
+
+    g.setColour (juce::Colour (mouth));
+    g.fillRoundedRectangle (205.0f, 205.0f + b, 30.0f, 9.0f, 2.0f);
+    g.setColour (juce::Colour (teeth));
+    for (const auto x : { 208.0f, 212.5f, 217.0f, 221.5f, 226.0f, 230.5f })
+        g.fillRect (juce::Rectangle<float> (x, 207.0f + b, 1.6f, 5.0f));
+
+    const auto hand = pose.hand;
+    juce::Path arm;
+    arm.startNewSubPath (245.0f, 242.0f);
+    arm.lineTo (252.0f, 250.0f);
+    arm.lineTo (hand);
+    g.setColour (juce::Colour (armMetal));
+    g.strokePath (arm, { 8.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+    g.setColour (juce::Colour (armHighlight));
+    g.strokePath (arm, { 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded }, juce::AffineTransform::translation (-1.5f, -2.0f));
+
+    g.setColour (juce::Colour (chalkStick));
+    g.fillRoundedRectangle (hand.x, hand.y - 4.5f, 7.0f, 4.0f, 1.2f);
+
+    for (const auto& [x, phase] : { std::pair { 204.0f, 0.0f }, std::pair { 211.0f, 1.0f } })
+    {
+        juce::Path wiggle;
+        for (int k = 0; k <= 5; ++k)
+        {
+            const juce::Point<float> p { x + 2.0f * std::sin (3.0f * t + (float) k / 3.0f + phase), 267.5f - (float) k };
+            if (k == 0)
+                wiggle.startNewSubPath (p);
+            else
+                wiggle.lineTo (p);
+        }
+        g.setColour (juce::Colour (steam));
+        g.strokePath (wiggle, { 3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+    }
+}
+} // namespace
+
+testcard::RobotPose testcard::robotPoseAt (float t)
+{
+    RobotPose pose;
+    pose.bob = (int) std::round (2.0f * std::sin (2.0f * t));
+    pose.lampOn = std::fmod (std::floor (2.0f * t), 2.0f) == 1.0f;
+    pose.eyesOpen = ! (std::fmod (t, 3.7f) < 0.12f);
+    pose.hand = fourthCrossShown (t) ? juce::Point<float> (258.0f, 228.0f) : juce::Point<float> (254.0f, 236.0f);
+    return pose;
+}
+
+void Tube::drawTestCard()
+{
+    drawCardPicture();
+    drawReception();
+}
+
+void Tube::drawCardPicture()
+{
+    if (cardCache.isNull())
+        buildCardCache();
+
+    tube::copyPicture (cardCache, screen);
+    drawCardScene();
+    tintCircle();
+    drawCaption();
+}
+
+void Tube::drawCardScene()
+{
+    const auto t = (float) cardTime;
+    const auto pose = testcard::robotPoseAt (t);
+    const auto disc = testcard::discOutline();
+
+    juce::Graphics g (screen);
+    g.saveState();
+    g.reduceClipRegion (disc);
+    g.addTransform (testcard::sceneToCard());
+
+    // A generator made anew each time, so the cross looks the same whenever it shows.
+    if (testcard::fourthCrossShown (t))
+    {
+        juce::Random crossGenerator (31);
+        chalkLine (g, crossGenerator, { 296.0f, 228.0f }, { 314.0f, 246.0f }, 2.6f);
+        chalkLine (g, crossGenerator, { 314.0f, 228.0f }, { 296.0f, 246.0f }, 2.6f);
+    }
+
+    g.saveState();
+    g.addTransform (testcard::robotToScene());
+
+    g.setColour (juce::Colour (chestScreen));
+    g.fillRect (juce::Rectangle<float> (202.0f, 236.0f, 36.0f, 26.0f));
+    g.setColour (juce::Colour (chestGrid));
+    for (const auto x : { 211.0f, 220.0f, 229.0f })
+        g.fillRect (juce::Rectangle<float> (x, 236.0f, 0.48f, 26.0f));
+    g.fillRect (juce::Rectangle<float> (202.0f, 249.0f, 36.0f, 0.48f));
+
+    const auto trace = chestScopePath();
+    g.saveState();
+    g.reduceClipRegion (juce::Rectangle<int> (202, 236, 36, 26));
+    g.setColour (juce::Colour (chestTraceGlow));
+    g.strokePath (trace, juce::PathStrokeType (2.08f));
+    g.setColour (juce::Colour (chestTrace));
+    g.strokePath (trace, juce::PathStrokeType (0.88f));
+    g.restoreState();
+
+    drawRobotLiveParts (g, pose, t);
+    g.restoreState();
+    g.restoreState();
+
+    g.saveState();
+    g.reduceClipRegion (disc);
+    colourBars (g);
+    g.restoreState();
+}
+
+juce::Path Tube::chestScopePath()
+{
+    // The chest scope always shows the live audio, also while the oscilloscope is held.
+    const auto gain = traceGain();
+    const auto rate = windowSampleRate();
+    const auto mode = stepOf (processor.displayValue->load(), 2);
+
+    const auto follow = [this] (float peak)
+    {
+        cardEnvelope = peak > cardEnvelope ? peak
+                                           : std::max (peak, cardEnvelope * (float) std::pow (2.0, -frameSeconds / 0.8));
+    };
+
+    const auto left = [this] (int j) { return workLeft[(size_t) j]; };
+    const auto right = [this] (int j) { return workRight[(size_t) j]; };
+    juce::Path path;
+
+    if (mode >= 1)
+    {
+        const bool lab = mode == 2;
+        const int n = juce::jlimit (64, 16384, (int) (rate * 0.03));
+        readNewest (processor.capture, n, workLeft.data(), workRight.data());
+
+        float peak = 0.0f;
+        for (int j = 0; j < n; ++j)
+            peak = std::max (peak, lab ? std::max (std::abs (left (j)), std::abs (right (j)))
+                                       : 0.7071f * std::max (std::abs (left (j) + right (j)), std::abs (right (j) - left (j))));
+        follow (peak);
+
+        const auto sc = gain * 0.85f / std::max (cardEnvelope, 0.02f) * 13.0f;
+        const int step = std::max (1, n / 600);
+        for (int j = 0; j < n; j += step)
+        {
+            const auto p = lab ? juce::Point<float> (220.0f + sc * left (j), 249.0f - sc * right (j))
+                               : juce::Point<float> (220.0f + sc * 0.7071f * (right (j) - left (j)), 249.0f - sc * 0.7071f * (left (j) + right (j)));
+            if (j == 0)
+                path.startNewSubPath (p);
+            else
+                path.lineTo (p);
+        }
+        return path;
+    }
+
+    // WAVE: a window of n samples from the latest rising zero crossing in the first half.
+    const int n = juce::jlimit (64, 8192, (int) (rate * 0.012));
+    readNewest (processor.capture, 2 * n, workLeft.data(), workRight.data());
+    const auto v = [&] (int i) { return left (i) + right (i); };
+
+    int f = n;
+    for (int i = n; i >= 2; --i)
+        if (v (i - 1) < 0.0f && v (i) >= 0.0f)
+        {
+            f = i;
+            break;
+        }
+
+    float peak = 0.0f;
+    for (int i = f; i < std::min (f + n, 2 * n); ++i)
+        peak = std::max (peak, std::abs (0.5f * v (i)));
+    follow (peak);
+
+    const auto sc = gain * 0.85f / std::max (cardEnvelope, 0.02f);
+    for (int k = 0; k <= 100; ++k)
+    {
+        const auto x = 202.0f + (float) k * 36.0f / 100.0f;
+        const auto w = sc * 0.5f * v (std::min (f + (k * n) / 100, 2 * n - 1));
+        const auto y = w < -1.1f ? 263.3f : 249.0f - 13.0f * std::min (w, 1.1f);
+        if (k == 0)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+    return path;
+}
+
+void Tube::tintCircle()
+{
+    // An old photograph: the disc's colours drawn a quarter of the way to grey, warmed
+    // and lifted, with film grain that jumps to a new place in its table every frame.
+    using namespace pixelvectors;
+
+    const auto offset = random.nextInt (grainSize);
+    const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
+
+    const Float4 lift = { 10.0f, 16.0f, 22.0f, 0.0f };    // blue, green, red, alpha
+    const Float4 scale = { 0.78f, 0.84f, 0.86f, 0.0f };
+
+    for (int y = tintedRows[0]; y <= tintedRows[1]; ++y)
+    {
+        const auto dy = (float) y + 0.5f - 232.0f;
+        const auto half = std::sqrt (std::max (0.0f, 43264.0f - dy * dy));
+        const int from = std::max (0, (int) (320.0f - half));
+        const int to = std::min (testcard::width, (int) (320.0f + half));
+
+        auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
+        auto index = (offset + testcard::width * y + from) % grainSize;
+
+        for (int x = from; x < to; ++x)
+        {
+            const auto pixel = row[x];
+            const auto c = bytesOf (pixel);
+            const auto gray = 0.59f * c[1] + 0.3f * c[2] + 0.11f * c[0];
+            const auto toned = c + 0.25f * (gray - c);
+            const auto n = (float) grain[(size_t) index];
+            const auto out = toBytes (lift + scale * toned + n);
+            row[x] = (pixel & 0xff000000u) | ((juce::uint32) out[2] << 16) | ((juce::uint32) out[1] << 8) | (juce::uint32) out[0];
+
+            if (++index == grainSize)
+                index = 0;
+        }
+    }
+}
+
+void Tube::drawCaption()
+{
+    const auto t = (float) cardTime;
+    const juce::String text (testcard::captions[(size_t) testcard::captionIndex (t)]);
+
+    juce::Graphics g (screen);
+    g.setColour (juce::Colour (captionBox));
+    g.fillRect (60, 445, 520, 30);
+    g.setColour (juce::Colour (captionText));
+    pixelfont::draw (g, text, testcard::captionX (text), 453.0f, 2.0f);
+}

@@ -1,0 +1,125 @@
+#include "Tube.h"
+
+#include "PictureCopy.h"
+#include "TestCard.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Channel "U" is received weakly: its lines wobble, a ghost of the picture trails 18
+// pixels to the right, a haze and a dark hum bar drift over it, snow falls, and now and
+// then the picture rolls. For a second or two in every nine seconds the reception clears.
+
+namespace
+{
+constexpr int ghostOffset = 18;
+constexpr juce::uint32 haze = 0xff808080;
+
+/** Each row of `from` written into `to` shifted sideways; every twelfth row draws a new
+    jitter, and a slow sine bends the rows. Pixels uncovered at an edge are black. */
+void wobbleLines (const juce::Image& from, juce::Image& to, juce::Random& random, float strength, float t)
+{
+    const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dest (to, juce::Image::BitmapData::writeOnly);
+    const int width = source.width;
+    int jitter = 0;
+
+    for (int y = 0; y < source.height; ++y)
+    {
+        if (y % 12 == 0)
+            jitter = (int) ((2.0f * random.nextFloat() - 1.0f) * 4.0f * strength);
+
+        const auto shift = (int) (std::sin (0.045f * (float) y + 9.0f * t) * 5.0f * strength) + jitter;
+        const auto* in = reinterpret_cast<const juce::uint32*> (source.getLinePointer (y));
+        auto* out = reinterpret_cast<juce::uint32*> (dest.getLinePointer (y));
+
+        if (shift >= 0)
+        {
+            std::fill (out, out + shift, 0xff000000u);
+            std::copy (in, in + width - shift, out + shift);
+        }
+        else
+        {
+            std::copy (in - shift, in + width, out);
+            std::fill (out + width + shift, out + width, 0xff000000u);
+        }
+    }
+}
+
+/** The unwobbled picture blended in `ghostOffset` pixels to the right. */
+void addGhost (juce::Image& picture, const juce::Image& unwobbled, float strength)
+{
+    const auto a = (juce::uint32) (strength * 0.32f * 256.0f);
+    const juce::Image::BitmapData echo (unwobbled, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dest (picture, juce::Image::BitmapData::readWrite);
+    const int bytes = (dest.width - ghostOffset) * 4;
+
+    for (int y = 0; y < dest.height; ++y)
+    {
+        auto* out = dest.getLinePointer (y) + ghostOffset * 4;
+        const auto* in = echo.getLinePointer (y);
+        for (int i = 0; i < bytes; ++i)
+            out[i] = (juce::uint8) (((juce::uint32) out[i] * (256u - a) + (juce::uint32) in[i] * a) >> 8);
+    }
+}
+} // namespace
+
+double testcard::clearSpell (double t)
+{
+    // One spell per 9 s cycle, placed by a generator seeded from the cycle's number, so
+    // the same moment of the card always has the same reception.
+    const auto cycle = std::floor (t / 9.0);
+    juce::Random spell ((juce::int64) cycle * 7919 + 23);
+    const auto u1 = spell.nextDouble();
+    const auto u2 = spell.nextDouble();
+
+    const auto start = 9.0 * cycle + 3.5 + 3.0 * u1;
+    const auto length = 1.2 + 1.2 * u2;
+    const auto c = t - start;
+    if (c > 0.0 && c < length)
+        return std::min (std::min (c, length - c) / 0.35, 1.0);
+    return 0.0;
+}
+
+float Tube::receptionStrength()
+{
+    // The first second on "U" is always disturbed.
+    const auto factor = cardTime < 1.0 ? 1.0 : 1.0 - testcard::clearSpell (cardTime);
+    const auto u3 = random.nextDouble(); // drawn on every frame, clear or not
+    return (float) juce::jlimit (0.0, 1.0, (0.62 + 0.18 * u3) * factor);
+}
+
+void Tube::drawReception()
+{
+    const auto strength = receptionStrength();
+    if (strength < 0.02f)
+        return;
+
+    const auto t = (float) cardTime;
+
+    tube::copyPicture (screen, scratch);
+    wobbleLines (scratch, screen, random, strength, t);
+    addGhost (screen, scratch, strength);
+
+    {
+        juce::Graphics g (screen);
+        g.fillAll (juce::Colour (haze).withAlpha (strength * 0.1f));
+
+        // The hum bar drifts down at 40 pixels a second and comes round every 14 s.
+        const auto position = std::fmod (40.0f * t, 560.0f) - 80.0f;
+        g.setColour (juce::Colours::black.withAlpha (strength * 0.18f));
+        g.fillRect (juce::Rectangle<float> (0.0f, position + 15.0f, 640.0f, 50.0f));
+
+        drawSnow (g, strength * 0.28f + 0.1f);
+    }
+
+    // Now and then the picture jumps down by up to 288 lines and rolls back in 0.4 s.
+    if (strength > 0.5f && rollTime <= 0.0 && random.nextFloat() < 0.008f)
+        rollTime = 0.4;
+
+    if (rollTime > 0.0)
+    {
+        rollTime -= frameSeconds;
+        rollPicture ((int) (std::max (rollTime, 0.0) / 0.4 * 480.0 * 0.6), 14, true);
+    }
+}
