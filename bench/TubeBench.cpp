@@ -63,6 +63,8 @@ public:
         tube->tickAt (nowMs);
     }
 
+    TubeProbe probe() { return { *tube }; }
+
     void set (const char* id, float plainValue)
     {
         auto* p = processor->parameters.getParameter (id);
@@ -95,6 +97,26 @@ void runEffectFrames (benchmark::State& state, std::function<void (FrameRig&)> p
         rig.frameAt (hold);
 }
 
+/** Channel "U" held at one moment of its timeline, with a roll event running or not. */
+void runCardFrames (benchmark::State& state, double cardSeconds, double rollSeconds)
+{
+    FrameRig rig ({ { "channel", 6.0f } }, false);
+    for (auto _ : state)
+        rig.frameAt ([=] (TubeProbe& probe)
+        {
+            probe.setCardTime (cardSeconds);
+            probe.setRollTime (rollSeconds);
+        });
+}
+
+/** The one-time build of the static card and its grain. */
+void cardBuild (benchmark::State& state)
+{
+    FrameRig rig ({}, false);
+    for (auto _ : state)
+        rig.probe().buildCardCache();
+}
+
 const auto nothing = [] (FrameRig&) {};
 const auto powerOff = [] (FrameRig& rig) { rig.set ("power", 0.0f); };
 const auto duringChange = [] (double s, bool isLong)
@@ -119,3 +141,11 @@ BENCHMARK_CAPTURE (runFrames, xy_two_tone, { { "display", 1.0f } }, true)->Unit 
 BENCHMARK_CAPTURE (runFrames, lab_two_tone, { { "display", 2.0f } }, true)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runFrames, wave_channel6, { { "channel", 5.0f } }, false)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runFrames, switched_off, { { "power", 0.0f } }, false)->Unit (benchmark::kMillisecond);
+
+// Channel "U": running through its timeline like the cases above (reception clears now
+// and then), at a disturbed moment with a picture roll, and inside a clear spell (the
+// first runs from 3.51 s to 5.68 s after entering the channel).
+BENCHMARK_CAPTURE (runFrames, card_steady, { { "channel", 6.0f } }, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runCardFrames, card_disturbed, 2.0, 0.2)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runCardFrames, card_clear_spell, 4.5, 0.0)->Unit (benchmark::kMillisecond);
+BENCHMARK (cardBuild)->Unit (benchmark::kMillisecond);
