@@ -36,8 +36,9 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
       graticule (pictureImage (tube::pictureWidth, tube::pictureHeight)),
       scratch (pictureImage (tube::pictureWidth, tube::pictureHeight)),
       snow (pictureImage (160, 120)),
-      glow (57600 + 1, 0.0f), // a spare float lets the shading read any cell as four floats
+      glow (57600, 0.0f),
       glowTemp (57600, 0.0f),
+      litPicture ((size_t) tube::pictureWidth * (size_t) tube::pictureHeight, 0),
       workLeft ((size_t) CaptureRing::capacity, 0.0f),
       workRight ((size_t) CaptureRing::capacity, 0.0f),
       heldLeft ((size_t) CaptureRing::capacity, 0.0f),

@@ -110,6 +110,7 @@ private:
     // Glass (TubeGlass.cpp)
     void makeWarp();
     void computeGlow();
+    void lightPicture (float glowAmount, int fringe);
     void shadeOntoGlass();
     void drawSwitchedOff();
 
@@ -129,8 +130,18 @@ private:
     juce::Image output;
     PictureScaler scaler;
     std::vector<float> glow, glowTemp;
-    std::vector<std::int32_t> warpMap, glowIndex;
-    std::vector<float> shade, sheen;
+    // Per output pixel, worked out once per size and kept small, since the shading
+    // streams through all of them every frame: the picture pixel (or -1 for bare glass,
+    // -2 for the cabinet in a rounded corner), the shading and the glare in 16-bit fixed
+    // point, and per row how many pixels at each end are cabinet.
+    std::vector<std::int32_t> warpMap;
+    std::vector<std::uint16_t> shade, sheen;
+    static constexpr float shadeUnit = 1.0f / 65535.0f, sheenUnit = 1.0f / 1024.0f;
+    // Per picture pixel, each frame: its colours as seen through soft focus with the
+    // glow's share added, 10 bits each in units of litUnit (blue low, red high).
+    std::vector<std::uint32_t> litPicture;
+    static constexpr float litUnit = 1.0f / 1.75f;
+    std::vector<std::int32_t> cornerPixels;
     std::vector<float> workLeft, workRight;
     std::vector<float> heldLeft, heldRight;
     juce::Random random;

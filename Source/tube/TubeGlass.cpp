@@ -32,15 +32,23 @@ constexpr float blackLift[3] = { 2.5f, 5.0f, 4.5f };
 // lanes, one per pixel.
 using pixelvectors::Float4;
 using pixelvectors::Int4;
-using pixelvectors::toBytes;
 
-/** One colour of a picture pixel on the glass: lifted blacks, glare, the glow's share,
-    the shading with flicker and the aperture grille. The same expression serves single
-    pixels (float) and groups of four (Float4), so both give identical results. */
+/** One colour of a picture pixel on the glass: lifted blacks and glare, plus the lit
+    value (picture and glow) under the shading and the grille's gain. The same expression
+    serves single pixels (float) and groups of four (Float4), so both give identical results. */
 template <typename T>
-T shadeColour (T lift, T value, T glowValue, float glowAmount, T f, T grilleFactor)
+T shadeColour (T lift, T value, T f, T gain)
 {
-    return lift + (value + glowAmount * glowValue) * f * grilleFactor;
+    return lift + value * f * gain;
+}
+
+/** Each lane truncated to an integer and held at 255 at most: for the glass's colours,
+    which are never negative. */
+Int4 upTo255 (Float4 v)
+{
+    const auto i = __builtin_convertvector (v, Int4);
+    const auto high = i > 255;
+    return (i & ~high) | (255 & high);
 }
 
 /** Negative is 0, above 255 is 255, the rest is truncated (the values are far from
@@ -80,19 +88,47 @@ juce::uint32 opaquePixel (const juce::Image::BitmapData& data, int x, int y)
     }
 }
 
-/** 5-tap box mean along one axis with clamped indices, via a running sum. */
-void boxBlur (const float* in, float* out, int length, int stride)
+constexpr int glowRowFloats = 3 * glowColumns;
+
+/** 5-tap box mean along each row of the glow cells (three colours interleaved), with
+    the row's ends repeated. The row is padded first so the sum needs no clamping and
+    vectorises. */
+void blurAlongRows (const float* in, float* out)
 {
-    const auto at = [&] (int i) { return in[juce::jlimit (0, length - 1, i) * stride]; };
-
-    float sum = 0.0f;
-    for (int i = -2; i <= 2; ++i)
-        sum += at (i);
-
-    for (int i = 0; i < length; ++i)
+    float padded[glowRowFloats + 12];
+    for (int row = 0; row < glowRows; ++row)
     {
-        out[i * stride] = 0.2f * sum;
-        sum += at (i + 3) - at (i - 2);
+        const auto* source = in + row * glowRowFloats;
+        auto* dest = out + row * glowRowFloats;
+
+        std::memcpy (padded + 6, source, sizeof (float) * glowRowFloats);
+        for (int c = 0; c < 3; ++c)
+        {
+            padded[c] = padded[3 + c] = source[c];
+            padded[glowRowFloats + 6 + c] = padded[glowRowFloats + 9 + c] = source[glowRowFloats - 3 + c];
+        }
+
+        for (int i = 0; i < glowRowFloats; ++i)
+            dest[i] = 0.2f * (padded[i] + padded[i + 3] + padded[i + 6] + padded[i + 9] + padded[i + 12]);
+    }
+}
+
+/** 5-tap box mean down each column of the glow cells, with the top and bottom rows
+    repeated, worked a whole row at a time. */
+void blurDownColumns (const float* in, float* out)
+{
+    const auto rowAt = [in] (int row) { return in + juce::jlimit (0, glowRows - 1, row) * glowRowFloats; };
+
+    for (int row = 0; row < glowRows; ++row)
+    {
+        const auto* a = rowAt (row - 2);
+        const auto* b = rowAt (row - 1);
+        const auto* c = rowAt (row);
+        const auto* d = rowAt (row + 1);
+        const auto* e = rowAt (row + 2);
+        auto* dest = out + row * glowRowFloats;
+        for (int i = 0; i < glowRowFloats; ++i)
+            dest[i] = 0.2f * (a[i] + b[i] + c[i] + d[i] + e[i]);
     }
 }
 } // namespace
@@ -107,9 +143,10 @@ void Tube::makeWarp()
 
     const auto count = (size_t) W * (size_t) H;
     warpMap.assign (count, -1);
-    glowIndex.assign (count, 0);
-    shade.assign (count, 0.0f);
-    sheen.assign (count, 0.0f);
+    shade.assign (count, 0);
+    sheen.assign (count, 0);
+
+    const auto toShade = [] (float v) { return (std::uint16_t) std::lround (juce::jlimit (0.0f, 1.0f, v) / shadeUnit); };
 
     const auto w = (float) W, h = (float) H;
 
@@ -134,8 +171,8 @@ void Tube::makeWarp()
             }
 
             // A soft oval highlight left of centre near the top.
-            sheen[i] = std::max (0.0f, 1.0f - std::hypot ((x - 0.28f * w) / (0.3f * w), (y - 0.1f * h) / (0.165f * w)))
-                       * 0.09f * 255.0f;
+            sheen[i] = (std::uint16_t) std::lround (std::max (0.0f, 1.0f - std::hypot ((x - 0.28f * w) / (0.3f * w), (y - 0.1f * h) / (0.165f * w)))
+                                                    * 0.09f * 255.0f / sheenUnit);
 
             const auto vignette = 1.0f - 0.5f * std::min (std::hypot (x - w / 2.0f, y - h / 2.0f) / (0.62f * w), 1.0f);
 
@@ -150,12 +187,11 @@ void Tube::makeWarp()
                 const int sy = (int) (sv * 480.0f);
                 const int sx = (int) (su * 640.0f);
                 warpMap[i] = sy * 640 + sx;
-                glowIndex[i] = (sy / 4) * glowColumns + sx / 4;
-                shade[i] = std::pow (16.0f * su * (1.0f - su) * sv * (1.0f - sv), 0.28f) * scanLine * vignette;
+                shade[i] = toShade (std::pow (16.0f * su * (1.0f - su) * sv * (1.0f - sv), 0.28f) * scanLine * vignette);
             }
             else
             {
-                shade[i] = vignette; // glass without picture
+                shade[i] = toShade (vignette); // glass without picture
             }
         }
     }
@@ -179,48 +215,85 @@ void Tube::computeGlow()
 {
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readOnly);
 
-    // Sum each 4 × 4 block two colour bytes at a time (blue and red, green and alpha, in
-    // 16-bit lanes: 16 × 255 fits), then average.
+    // Sum each 4 × 4 block: first the four rows byte by byte (a plain loop, so it
+    // vectorises), then each block's four pixels, colour by colour, and average.
     for (int cy = 0; cy < glowRows; ++cy)
     {
-        juce::uint32 blueRed[glowColumns] = {}, greenAlpha[glowColumns] = {};
-
-        for (int y = 4 * cy; y < 4 * cy + 4; ++y)
-        {
-            const auto* row = reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y));
-            for (int cx = 0; cx < glowColumns; ++cx)
-                for (int k = 0; k < 4; ++k)
-                {
-                    const auto v = row[4 * cx + k];
-                    blueRed[cx] += v & 0x00ff00ffu;
-                    greenAlpha[cx] += (v >> 8) & 0x00ff00ffu;
-                }
-        }
+        std::uint16_t rowSums[640 * 4];
+        const auto* r0 = picture.getLinePointer (4 * cy);
+        const auto* r1 = picture.getLinePointer (4 * cy + 1);
+        const auto* r2 = picture.getLinePointer (4 * cy + 2);
+        const auto* r3 = picture.getLinePointer (4 * cy + 3);
+        for (int i = 0; i < 640 * 4; ++i)
+            rowSums[i] = (std::uint16_t) (r0[i] + r1[i] + r2[i] + r3[i]);
 
         auto* cell = glow.data() + 3 * cy * glowColumns;
         for (int cx = 0; cx < glowColumns; ++cx, cell += 3)
         {
-            cell[0] = (float) (blueRed[cx] & 0xffffu) * 0.0625f;
-            cell[1] = (float) (greenAlpha[cx] & 0xffffu) * 0.0625f;
-            cell[2] = (float) (blueRed[cx] >> 16) * 0.0625f;
+            const auto* block = rowSums + 16 * cx;
+            for (int c = 0; c < 3; ++c) // blue, green, red
+                cell[c] = (float) (block[c] + block[4 + c] + block[8 + c] + block[12 + c]) * 0.0625f;
         }
     }
 
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (int cy = 0; cy < glowRows; ++cy)
-            for (int c = 0; c < 3; ++c)
+        blurAlongRows (glow.data(), glowTemp.data());
+        blurDownColumns (glowTemp.data(), glow.data());
+    }
+}
+
+void Tube::lightPicture (float glowAmount, int fringe)
+{
+    // Everything the shading needs from the flat picture, worked out in picture order
+    // (rows read straight through, one glow cell per four pixels) so that the warped
+    // shading reads a single value per pixel. In whole numbers: a colour byte is 7/4 of
+    // a unit, and the glow's share is added in sevenths of a byte.
+    static_assert (litUnit == 4.0f / 7.0f);
+    const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readOnly);
+
+    // The glow's share stays below 2300 sevenths, so a unit never passes 1021.
+    const auto share = [glowAmount] (float cellValue)
+    {
+        return (std::int32_t) juce::jlimit (0.0f, 2300.0f, glowAmount * cellValue * 7.0f + 0.5f);
+    };
+
+    for (int y = 0; y < 480; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y));
+        auto* lit = litPicture.data() + y * 640;
+        const auto* cells = glow.data() + 3 * (y / 4) * glowColumns;
+
+        for (int x = 0; x < 640; x += 4)
+        {
+            const auto* cell = cells + 3 * (x / 4);
+
+            // Soft focus takes blue from the left and red from the right neighbour,
+            // within the row.
+            Int4 left, centre, right;
+            if (x > 0 && x < 636)
             {
-                const auto offset = 3 * cy * glowColumns + c;
-                boxBlur (glow.data() + offset, glowTemp.data() + offset, glowColumns, 3);
+                std::memcpy (&left, row + x - fringe, sizeof left);
+                std::memcpy (&centre, row + x, sizeof centre);
+                std::memcpy (&right, row + x + fringe, sizeof right);
+            }
+            else
+            {
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    const int at = x + lane;
+                    left[lane] = (std::int32_t) row[at > 0 ? at - fringe : at];
+                    centre[lane] = (std::int32_t) row[at];
+                    right[lane] = (std::int32_t) row[at < 639 ? at + fringe : at];
+                }
             }
 
-        for (int cx = 0; cx < glowColumns; ++cx)
-            for (int c = 0; c < 3; ++c)
-            {
-                const auto offset = 3 * cx + c;
-                boxBlur (glowTemp.data() + offset, glow.data() + offset, glowRows, 3 * glowColumns);
-            }
+            const auto units = [] (Int4 bytes, std::int32_t glowSevenths) { return ((bytes << 3) - bytes + glowSevenths + 2) >> 2; };
+            const auto packed = units (left & 0xff, share (cell[0]))
+                              | (units ((centre >> 8) & 0xff, share (cell[1])) << 10)
+                              | (units ((right >> 16) & 0xff, share (cell[2])) << 20);
+            std::memcpy (lit + x, &packed, sizeof packed);
+        }
     }
 }
 
@@ -238,41 +311,35 @@ void Tube::shadeOntoGlass()
     // Soft focus splits red one pixel to the left and blue one to the right.
     const int fringe = focusAmount <= 0.5f ? 1 : 0;
 
-    const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readOnly);
+    lightPicture (glowAmount, fringe);
+
     const juce::Image::BitmapData out (output, juce::Image::BitmapData::writeOnly);
     const int W = output.getWidth(), H = output.getHeight();
 
     const auto* warp = warpMap.data();
-    const auto* cells = glowIndex.data();
     const auto* shading = shade.data();
-    const auto* glowCells = glow.data();
+    const auto* glare = sheen.data();
+    const auto* lit = litPicture.data();
     const auto* backdropArt = backdropPixels.empty() ? nullptr : backdropPixels.data();
 
-    // A software image's rows follow each other without gaps, so picture pixel s lies at
-    // pixels[s].
-    jassert (picture.lineStride == 640 * 4);
-    const auto* pixels = reinterpret_cast<const juce::uint32*> (picture.data);
+    // The grille's gain per column and colour, with the flicker and the lit picture's unit
+    // folded in, and the same for four neighbouring columns at each phase of the pattern.
+    float gain[3][3];
+    for (int column = 0; column < 3; ++column)
+        for (int c = 0; c < 3; ++c)
+            gain[column][c] = grille[column][c] * k * litUnit;
 
-    /** The picture pixel s as seen through soft focus: blue from its left neighbour,
-        green from itself, red from its right neighbour, all within its row. */
-    const auto fringed = [pixels, fringe] (int s)
-    {
-        const int sx = s % 640;
-        const int left = sx > 0 ? fringe : 0;
-        const int right = sx < 639 ? fringe : 0;
-        return (pixels[s - left] & 0x0000ffu) | (pixels[s] & 0x00ff00u) | (pixels[s + right] & 0xff0000u);
-    };
-
-    // The grille factors of four neighbouring columns, for each phase of the three-column pattern.
-    Float4 grilleRed[3], grilleGreen[3], grilleBlue[3];
+    Float4 gainRed[3], gainGreen[3], gainBlue[3];
     for (int phase = 0; phase < 3; ++phase)
         for (int lane = 0; lane < 4; ++lane)
         {
-            const auto* m = grille[(phase + lane) % 3];
-            grilleRed[phase][lane] = m[0];
-            grilleGreen[phase][lane] = m[1];
-            grilleBlue[phase][lane] = m[2];
+            const auto* m = gain[(phase + lane) % 3];
+            gainRed[phase][lane] = m[0];
+            gainGreen[phase][lane] = m[1];
+            gainBlue[phase][lane] = m[2];
         }
+
+    using Short4 = std::uint16_t __attribute__ ((vector_size (8)));
 
     for (int yi = 0; yi < H; ++yi)
     {
@@ -284,60 +351,36 @@ void Tube::shadeOntoGlass()
         {
             const auto i = rowStart + (size_t) xi;
             Int4 s;
-            Float4 f, glare;
+            Short4 shadeLevels, glareLevels;
             std::memcpy (&s, warp + i, sizeof s);
-            std::memcpy (&f, shading + i, sizeof f);
-            std::memcpy (&glare, sheen.data() + i, sizeof glare);
+            std::memcpy (&shadeLevels, shading + i, sizeof shadeLevels);
+            std::memcpy (&glareLevels, glare + i, sizeof glareLevels);
+            const auto f = __builtin_convertvector (shadeLevels, Float4) * shadeUnit;
+            const auto sheenValue = __builtin_convertvector (glareLevels, Float4) * sheenUnit;
 
             const auto inPicture = s >= 0;
             const auto safe = s & inPicture; // lanes outside the picture read pixel 0, then are replaced
-
-            // Soft focus takes blue from the left and red from the right neighbour,
-            // within the row (the column is worked out exactly in float).
-            const auto sf = __builtin_convertvector (safe, Float4);
-            const auto rowOf = __builtin_convertvector (__builtin_convertvector ((sf + 0.5f) * (1.0f / 640.0f), Int4), Float4);
-            const auto column = sf - rowOf * 640.0f;
-            const auto leftIndex = safe - ((column > 0.0f) & fringe);
-            const auto rightIndex = safe + ((column < 639.0f) & fringe);
-
             Int4 source;
             for (int lane = 0; lane < 4; ++lane)
-                source[lane] = (std::int32_t) ((pixels[leftIndex[lane]] & 0x0000ffu) | (pixels[safe[lane]] & 0x00ff00u)
-                                               | (pixels[rightIndex[lane]] & 0xff0000u));
-
-            // Four glow cells (blue, green, red and the next cell's blue) turned into one
-            // vector per colour.
-            Float4 c0, c1, c2, c3;
-            std::memcpy (&c0, glowCells + 3 * cells[i], sizeof c0);
-            std::memcpy (&c1, glowCells + 3 * cells[i + 1], sizeof c1);
-            std::memcpy (&c2, glowCells + 3 * cells[i + 2], sizeof c2);
-            std::memcpy (&c3, glowCells + 3 * cells[i + 3], sizeof c3);
-            const auto blueGreen01 = __builtin_shufflevector (c0, c1, 0, 4, 1, 5);
-            const auto blueGreen23 = __builtin_shufflevector (c2, c3, 0, 4, 1, 5);
-            const auto red01 = __builtin_shufflevector (c0, c1, 2, 6, 2, 6);
-            const auto red23 = __builtin_shufflevector (c2, c3, 2, 6, 2, 6);
-            const auto glowBlue = __builtin_shufflevector (blueGreen01, blueGreen23, 0, 1, 4, 5);
-            const auto glowGreen = __builtin_shufflevector (blueGreen01, blueGreen23, 2, 3, 6, 7);
-            const auto glowRed = __builtin_shufflevector (red01, red23, 0, 1, 4, 5);
+                source[lane] = (std::int32_t) lit[safe[lane]];
 
             const auto phase = xi % 3;
-            const auto flickered = f * k;
-            const auto red = toBytes (shadeColour (glare + blackLift[0], __builtin_convertvector ((source >> 16) & 0xff, Float4),
-                                                   glowRed, glowAmount, flickered, grilleRed[phase]));
-            const auto green = toBytes (shadeColour (glare + blackLift[1], __builtin_convertvector ((source >> 8) & 0xff, Float4),
-                                                     glowGreen, glowAmount, flickered, grilleGreen[phase]));
-            const auto blue = toBytes (shadeColour (glare + blackLift[2], __builtin_convertvector (source & 0xff, Float4),
-                                                    glowBlue, glowAmount, flickered, grilleBlue[phase]));
+            const auto red = upTo255 (shadeColour (sheenValue + blackLift[0], __builtin_convertvector ((source >> 20) & 1023, Float4), f, gainRed[phase]));
+            const auto green = upTo255 (shadeColour (sheenValue + blackLift[1], __builtin_convertvector ((source >> 10) & 1023, Float4), f, gainGreen[phase]));
+            const auto blue = upTo255 (shadeColour (sheenValue + blackLift[2], __builtin_convertvector (source & 1023, Float4), f, gainBlue[phase]));
             const auto colour = (Int4) ((red << 16) | (green << 8) | blue) | (std::int32_t) 0xff000000u;
 
-            // Glass without picture shows only its glare; the corners show the cabinet.
-            const auto grey = toBytes (glare * f);
-            const auto glass = (grey << 16) | (grey << 8) | grey | (std::int32_t) 0xff000000u;
-            Int4 cabinet = Int4 {} + (std::int32_t) cabinetShadow;
-            if (backdropArt != nullptr)
-                std::memcpy (&cabinet, backdropArt + i, sizeof cabinet);
+            if (s[0] >= 0 && s[1] >= 0 && s[2] >= 0 && s[3] >= 0)
+            {
+                std::memcpy (o + xi, &colour, sizeof colour);
+                continue;
+            }
 
-            const auto outside = (glass & (s == -1)) | (cabinet & ~(s == -1));
+            // Glass without picture shows only its glare; the corners show the cabinet's
+            // shadow here, and its artwork once the row is done.
+            const auto grey = upTo255 (sheenValue * f);
+            const auto glass = (grey << 16) | (grey << 8) | grey | (std::int32_t) 0xff000000u;
+            const auto outside = (glass & (s == -1)) | ((std::int32_t) cabinetShadow & ~(s == -1));
             const Int4 result = (colour & inPicture) | (outside & ~inPicture);
             std::memcpy (o + xi, &result, sizeof result);
         }
@@ -347,26 +390,31 @@ void Tube::shadeOntoGlass()
         {
             const auto i = rowStart + (size_t) xi;
             const auto s = warp[i];
-            const auto* m = grille[xi % 3];
+            const auto* m = gain[xi % 3];
+            const auto f = (float) shading[i] * shadeUnit;
+            const auto sheenValue = (float) glare[i] * sheenUnit;
 
             if (s >= 0)
             {
-                const auto source = fringed (s);
-                const auto* cell = glowCells + 3 * cells[i];
-                const auto f = shading[i] * k;
-                o[xi] = opaqueRgb (toByte (shadeColour (sheen[i] + blackLift[0], (float) ((source >> 16) & 0xff), cell[2], glowAmount, f, m[0])),
-                                   toByte (shadeColour (sheen[i] + blackLift[1], (float) ((source >> 8) & 0xff), cell[1], glowAmount, f, m[1])),
-                                   toByte (shadeColour (sheen[i] + blackLift[2], (float) (source & 0xff), cell[0], glowAmount, f, m[2])));
-            }
-            else if (s == -1)
-            {
-                const auto v = toByte (sheen[i] * shading[i]);
-                o[xi] = opaqueRgb (v, v, v);
+                const auto source = lit[s];
+                o[xi] = opaqueRgb (toByte (shadeColour (sheenValue + blackLift[0], (float) ((source >> 20) & 1023), f, m[0])),
+                                   toByte (shadeColour (sheenValue + blackLift[1], (float) ((source >> 10) & 1023), f, m[1])),
+                                   toByte (shadeColour (sheenValue + blackLift[2], (float) (source & 1023), f, m[2])));
             }
             else
             {
-                o[xi] = backdropArt != nullptr ? backdropArt[i] : cabinetShadow;
+                const auto v = toByte (sheenValue * f);
+                o[xi] = s == -1 ? opaqueRgb (v, v, v) : cabinetShadow;
             }
+        }
+
+        // The cabinet's artwork in the rounded corners: a run at each end of the row.
+        if (backdropArt != nullptr)
+        {
+            for (int x = 0; x < W && warp[rowStart + (size_t) x] == -2; ++x)
+                o[x] = backdropArt[rowStart + (size_t) x];
+            for (int x = W - 1; x >= 0 && warp[rowStart + (size_t) x] == -2; --x)
+                o[x] = backdropArt[rowStart + (size_t) x];
         }
     }
 }

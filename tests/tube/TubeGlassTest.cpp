@@ -28,8 +28,8 @@ TEST (TubeGlass, WarpMapsTheCentreAndCutsTheCorners)
         EXPECT_EQ (map[at (x, y)], -2) << x << "," << y;
 
     EXPECT_EQ (map[at (322, 241)], 240 * 640 + 320);
-    EXPECT_NEAR (probe.shade()[at (322, 241)], 0.8f, 0.01f); // odd rows are scan-line dimmed
-    EXPECT_NEAR (probe.shade()[at (322, 240)], 1.0f, 0.01f);
+    EXPECT_NEAR (probe.shade (at (322, 241)), 0.8f, 0.01f); // odd rows are scan-line dimmed
+    EXPECT_NEAR (probe.shade (at (322, 240)), 1.0f, 0.01f);
 
     // The picture bulges: on the middle row its left edge reaches the glass's edge, on
     // the top picture rows it lies well inside.
@@ -124,9 +124,9 @@ TEST (TubeGlass, ShadingFollowsItsFormulaEverywhereInTheRow)
             {
                 float expected;
                 if (s >= 0)
-                    expected = probe.sheen()[i] + lift[c] + (100.0f + glowAmount * 100.0f) * probe.shade()[i] * flicker * grille[x % 3][c];
+                    expected = probe.sheen (i) + lift[c] + (100.0f + glowAmount * 100.0f) * probe.shade (i) * flicker * grille[x % 3][c];
                 else if (s == -1)
-                    expected = probe.sheen()[i] * probe.shade()[i];
+                    expected = probe.sheen (i) * probe.shade (i);
                 else
                     expected = (float) juce::Colour (0xff0a0a09).getPixelARGB().getRed();
 

@@ -40,8 +40,8 @@ struct TubeProbe
     const juce::Image& cardCache() const { return tube.cardCache; }
     const std::vector<std::int8_t>& grain() const { return tube.grain; }
     const std::vector<std::int32_t>& warpMap() const { return tube.warpMap; }
-    const std::vector<float>& shade() const { return tube.shade; }
-    const std::vector<float>& sheen() const { return tube.sheen; }
+    float shade (size_t pixel) const { return tube.shade[pixel] * Tube::shadeUnit; }
+    float sheen (size_t pixel) const { return tube.sheen[pixel] * Tube::sheenUnit; }
 
     void seedRandom (juce::int64 seed) { tube.setNoiseSeed (seed); }
 
