@@ -1,6 +1,7 @@
 #include "Tube.h"
 
 #include "PictureCopy.h"
+#include "PictureSquash.h"
 #include "broadcast/PixelFont.h"
 
 #include <cmath>
@@ -93,21 +94,13 @@ void Tube::rollPicture (int offset, int barHeight, bool flash)
 void Tube::squashPicture (float sx, float sy, float glowAmount)
 {
     tube::copyPicture (screen, scratch);
+    tube::drawSquashed (scratch, screen, sx, sy);
 
-    juce::Graphics g (screen);
-    g.fillAll (juce::Colours::black);
-    g.drawImageTransformed (scratch, juce::AffineTransform (sx, 0.0f, (1.0f - sx) * 320.0f, 0.0f, sy, (1.0f - sy) * 240.0f));
-
+    // The bright spot of the beam, w wide and sy · 240 + 5 high each way.
     if (glowAmount > 0.0f)
     {
-        // The bright spot of the beam, w wide and sy · 240 + 5 high each way.
         const auto w = sx * 320.0f + 5.0f;
-        g.setGradientFill (juce::ColourGradient (juce::Colour (switchOnSpot).withAlpha (std::min (glowAmount, 1.0f)), 320.0f, 240.0f,
-                                                 juce::Colours::white.withAlpha (0.0f), 320.0f + w, 240.0f, true));
-        const juce::Graphics::ScopedSaveState state (g);
-        const auto a = (sy * 240.0f + 5.0f) / w;
-        g.addTransform (juce::AffineTransform (1.0f, 0.0f, 0.0f, 0.0f, a, (1.0f - a) * 240.0f));
-        g.fillEllipse (320.0f - w, 240.0f - w, 2.0f * w, 2.0f * w);
+        tube::drawBeamSpot (screen, juce::Colour (switchOnSpot).withAlpha (std::min (glowAmount, 1.0f)), w, (sy * 240.0f + 5.0f) / w);
     }
 }
 
