@@ -4,12 +4,38 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 // Small helpers for per-pixel colour maths in vectors of four lanes, written with the
 // compiler's portable vector extensions (GCC and Clang, on x86 and ARM alike).
 namespace pixelvectors
 {
 using Float4 = float __attribute__ ((vector_size (16)));
 using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+using Short8 = std::uint16_t __attribute__ ((vector_size (16)));
+
+/** The high 16 bits of each lane's 32-bit product. */
+inline Short8 mulHigh (Short8 a, Short8 b)
+{
+#if defined(__SSE2__)
+    return (Short8) _mm_mulhi_epu16 ((__m128i) a, (__m128i) b);
+#else
+    using Wide8 = std::uint32_t __attribute__ ((vector_size (32)));
+    return __builtin_convertvector ((__builtin_convertvector (a, Wide8) * __builtin_convertvector (b, Wide8)) >> 16, Short8);
+#endif
+}
+
+/** Eight lanes from two groups of four, each value below 32768. */
+inline Short8 narrow (Int4 low, Int4 high)
+{
+#if defined(__SSE2__)
+    return (Short8) _mm_packs_epi32 ((__m128i) low, (__m128i) high);
+#else
+    return __builtin_shufflevector ((Short8) low, (Short8) high, 0, 2, 4, 6, 8, 10, 12, 14);
+#endif
+}
 
 /** The four bytes of an ARGB pixel as floats, in memory order: blue, green, red, alpha. */
 inline Float4 bytesOf (juce::uint32 pixel)

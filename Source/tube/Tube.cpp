@@ -7,8 +7,14 @@
 
 namespace
 {
-constexpr int fastTimerMs = 16;
-constexpr int slowTimerMs = 33;
+constexpr int fastFrameMs = 16;
+constexpr int slowFrameMs = 33;
+// The timer wakes twice per fast frame and a frame is drawn once 80 % of its interval
+// has passed. Some hosts (LV2 hosts among them) run our messages only when they call the
+// editor's idle, at their own UI rate: a timer of a whole frame, which JUCE restarts when
+// its callback finally runs, would miss every other call there.
+constexpr int wakeMs = 8;
+constexpr double dueFraction = 0.8;
 constexpr double maxTickSeconds = 0.05;   // a stalled message thread slows animations down instead of skipping
 constexpr double bannerDuration = 2.2;
 constexpr double readoutDuration = 1.8;
@@ -38,6 +44,7 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
       snow (pictureImage (160, 120)),
       glow (57600, 0.0f),
       glowTemp (57600, 0.0f),
+      glowShares (57600, 0),
       litPicture ((size_t) tube::pictureWidth * (size_t) tube::pictureHeight, 0),
       workLeft ((size_t) CaptureRing::capacity, 0.0f),
       workRight ((size_t) CaptureRing::capacity, 0.0f),
@@ -45,7 +52,7 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
       heldRight ((size_t) CaptureRing::capacity, 0.0f),
       clockSource (std::move (clockToUse))
 {
-    startTimer (fastTimerMs);
+    startTimer (wakeMs);
     random.setSeedRandomly();
     fillOpaqueBlack (phosphor);
     setOpaque (true);
@@ -151,7 +158,13 @@ void Tube::timerCallback()
         return;
     }
 
-    tickAt (now);
+    if (frameIsDue (now))
+        tickAt (now);
+}
+
+bool Tube::frameIsDue (double nowMs) const
+{
+    return nowMs - lastTickMs >= dueFraction * frameIntervalMs;
 }
 
 void Tube::tickAt (double nowMs)
@@ -301,8 +314,8 @@ void Tube::governFrameRate (double tickStartMs)
     const auto cost = clockSource() - tickStartMs;
     tickCostMs += 0.05 * (cost - tickCostMs);
 
-    if (getTimerInterval() > 24 && tickCostMs < 2.5)
-        startTimer (fastTimerMs);
-    else if (getTimerInterval() <= 24 && tickCostMs > 5.0)
-        startTimer (slowTimerMs);
+    if (frameIntervalMs == slowFrameMs && tickCostMs < 2.5)
+        frameIntervalMs = fastFrameMs;
+    else if (frameIntervalMs == fastFrameMs && tickCostMs > 5.0)
+        frameIntervalMs = slowFrameMs;
 }

@@ -72,6 +72,7 @@ private:
     void advanceState (double dt);
     void render();
     void governFrameRate (double tickStartMs);
+    bool frameIsDue (double nowMs) const;
     juce::Colour phosphorColour (int channelIndex, float hueOffset) const;
 
     // Oscilloscope (TubeTrace.cpp)
@@ -130,6 +131,7 @@ private:
     juce::Image output;
     PictureScaler scaler;
     std::vector<float> glow, glowTemp;
+    std::vector<std::int32_t> glowShares;
     // Per output pixel, worked out once per size and kept small, since the shading
     // streams through all of them every frame: the picture pixel (or -1 for bare glass,
     // -2 for the cabinet in a rounded corner), the shading and the glare in 16-bit fixed
@@ -152,6 +154,7 @@ private:
     double clock = 0.0;
     double lastTickMs = 0.0;
     double tickCostMs = 0.0;
+    int frameIntervalMs = 16;
     double switchTime = 0.0;
     int pendingChannel = 0;
     bool pendingCard = false;

@@ -30,38 +30,69 @@ constexpr float blackLift[3] = { 2.5f, 5.0f, 4.5f };
 
 // The shading works on four output pixels at a time: each colour is a vector of four
 // lanes, one per pixel.
-using pixelvectors::Float4;
 using pixelvectors::Int4;
-
-/** One colour of a picture pixel on the glass: lifted blacks and glare, plus the lit
-    value (picture and glow) under the shading and the grille's gain. The same expression
-    serves single pixels (float) and groups of four (Float4), so both give identical results. */
-template <typename T>
-T shadeColour (T lift, T value, T f, T gain)
-{
-    return lift + value * f * gain;
-}
-
-/** Each lane truncated to an integer and held at 255 at most: for the glass's colours,
-    which are never negative. */
-Int4 upTo255 (Float4 v)
-{
-    const auto i = __builtin_convertvector (v, Int4);
-    const auto high = i > 255;
-    return (i & ~high) | (255 & high);
-}
-
-/** Negative is 0, above 255 is 255, the rest is truncated (the values are far from
-    overflowing an int). */
-juce::uint32 toByte (float v)
-{
-    return (juce::uint32) juce::jlimit (0, 255, (int) v);
-}
+using pixelvectors::Short8;
+using pixelvectors::mulHigh;
+using pixelvectors::narrow;
 
 constexpr juce::uint32 opaqueRgb (juce::uint32 r, juce::uint32 g, juce::uint32 b)
 {
     return 0xff000000u | (r << 16) | (g << 8) | b;
 }
+
+/** The fixed-point numbers of one frame's shading, and the shading of single pixels in
+    exactly the arithmetic the groups of eight use. */
+struct ShadeNumbers
+{
+    ShadeNumbers (float k, float litUnit)
+    {
+        flicker = Short8 {} + (std::uint16_t) std::lround (k * 65535.0f);
+        for (int column = 0; column < 3; ++column)
+            for (int c = 0; c < 3; ++c)
+                gain[column][c] = (std::uint16_t) std::lround (grille[column][c] * litUnit * 32768.0f);
+
+        // Eight neighbouring columns at each phase of the three-column pattern.
+        for (int phase = 0; phase < 3; ++phase)
+            for (int c = 0; c < 3; ++c)
+                for (int lane = 0; lane < 8; ++lane)
+                    gain8[phase][c][lane] = gain[(phase + lane) % 3][c];
+
+        for (int c = 0; c < 3; ++c)
+            lift32[c] = Short8 {} + (std::uint16_t) std::lround (blackLift[c] * 32.0f);
+    }
+
+    static std::uint32_t high (std::uint32_t a, std::uint32_t b) { return (a * b) >> 16; }
+
+    /** One output pixel: picture pixel s (or -1 bare glass, -2 cabinet) with its shading
+        and glare levels, in grille column `column`. */
+    juce::uint32 pixel (std::int32_t s, std::uint16_t f, std::uint16_t glareLevel, int column, const std::uint32_t* lit) const
+    {
+        if (s == -2)
+            return cabinetShadow;
+
+        if (s == -1)
+        {
+            const auto grey = high (glareLevel, f) >> 10;
+            return opaqueRgb (grey, grey, grey);
+        }
+
+        const auto fk = high (f, flicker[0]);
+        juce::uint32 channels[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            const auto level = ((lit[s] >> (20 - 10 * c)) & 1023u) << 6;
+            const auto sum = (lift32[c][0] + (glareLevel >> 5) + high (level, high (fk, gain[column][c]))) >> 5;
+            channels[c] = std::min (sum, 255u);
+        }
+        return opaqueRgb (channels[0], channels[1], channels[2]);
+    }
+
+    Short8 flicker;
+    std::uint16_t gain[3][3];  // per grille column, red, green, blue
+    Short8 gain8[3][3];
+    Short8 lift32[3];
+};
+
 
 /** A backdrop pixel as an opaque colour, whatever the image's format. */
 juce::uint32 opaquePixel (const juce::Image::BitmapData& data, int x, int y)
@@ -252,17 +283,16 @@ void Tube::lightPicture (float glowAmount, int fringe)
     static_assert (litUnit == 4.0f / 7.0f);
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readOnly);
 
-    // The glow's share stays below 2300 sevenths, so a unit never passes 1021.
-    const auto share = [glowAmount] (float cellValue)
-    {
-        return (std::int32_t) juce::jlimit (0.0f, 2300.0f, glowAmount * cellValue * 7.0f + 0.5f);
-    };
+    // The glow's share of each cell, in sevenths of a byte and below 2300, so a unit
+    // never passes 1021.
+    for (size_t i = 0; i < glowShares.size(); ++i)
+        glowShares[i] = (std::int32_t) std::min (2300.0f, glowAmount * glow[i] * 7.0f + 0.5f);
 
     for (int y = 0; y < 480; ++y)
     {
         const auto* row = reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y));
         auto* lit = litPicture.data() + y * 640;
-        const auto* cells = glow.data() + 3 * (y / 4) * glowColumns;
+        const auto* cells = glowShares.data() + 3 * (y / 4) * glowColumns;
 
         for (int x = 0; x < 640; x += 4)
         {
@@ -289,9 +319,9 @@ void Tube::lightPicture (float glowAmount, int fringe)
             }
 
             const auto units = [] (Int4 bytes, std::int32_t glowSevenths) { return ((bytes << 3) - bytes + glowSevenths + 2) >> 2; };
-            const auto packed = units (left & 0xff, share (cell[0]))
-                              | (units ((centre >> 8) & 0xff, share (cell[1])) << 10)
-                              | (units ((right >> 16) & 0xff, share (cell[2])) << 20);
+            const auto packed = units (left & 0xff, cell[0])
+                              | (units ((centre >> 8) & 0xff, cell[1]) << 10)
+                              | (units ((right >> 16) & 0xff, cell[2]) << 20);
             std::memcpy (lit + x, &packed, sizeof packed);
         }
     }
@@ -313,6 +343,11 @@ void Tube::shadeOntoGlass()
 
     lightPicture (glowAmount, fringe);
 
+    // Each colour is worked out in 16-bit whole numbers, eight pixels at a time:
+    //   colour · 32 = (lift + glare) · 32 + lit · shading · flicker · grille · litUnit · 32
+    // where the products are taken as the high halves of 16 × 16-bit products.
+    const ShadeNumbers numbers (k, litUnit);
+
     const juce::Image::BitmapData out (output, juce::Image::BitmapData::writeOnly);
     const int W = output.getWidth(), H = output.getHeight();
 
@@ -322,91 +357,61 @@ void Tube::shadeOntoGlass()
     const auto* lit = litPicture.data();
     const auto* backdropArt = backdropPixels.empty() ? nullptr : backdropPixels.data();
 
-    // The grille's gain per column and colour, with the flicker and the lit picture's unit
-    // folded in, and the same for four neighbouring columns at each phase of the pattern.
-    float gain[3][3];
-    for (int column = 0; column < 3; ++column)
-        for (int c = 0; c < 3; ++c)
-            gain[column][c] = grille[column][c] * k * litUnit;
-
-    Float4 gainRed[3], gainGreen[3], gainBlue[3];
-    for (int phase = 0; phase < 3; ++phase)
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const auto* m = gain[(phase + lane) % 3];
-            gainRed[phase][lane] = m[0];
-            gainGreen[phase][lane] = m[1];
-            gainBlue[phase][lane] = m[2];
-        }
-
-    using Short4 = std::uint16_t __attribute__ ((vector_size (8)));
-
     for (int yi = 0; yi < H; ++yi)
     {
         auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (yi));
         const auto rowStart = (size_t) yi * (size_t) W;
         int xi = 0;
 
-        for (; xi + 4 <= W; xi += 4)
+        for (; xi + 8 <= W; xi += 8)
         {
             const auto i = rowStart + (size_t) xi;
-            Int4 s;
-            Short4 shadeLevels, glareLevels;
-            std::memcpy (&s, warp + i, sizeof s);
-            std::memcpy (&shadeLevels, shading + i, sizeof shadeLevels);
-            std::memcpy (&glareLevels, glare + i, sizeof glareLevels);
-            const auto f = __builtin_convertvector (shadeLevels, Float4) * shadeUnit;
-            const auto sheenValue = __builtin_convertvector (glareLevels, Float4) * sheenUnit;
+            Int4 s0, s1;
+            std::memcpy (&s0, warp + i, sizeof s0);
+            std::memcpy (&s1, warp + i + 4, sizeof s1);
 
-            const auto inPicture = s >= 0;
-            const auto safe = s & inPicture; // lanes outside the picture read pixel 0, then are replaced
-            Int4 source;
-            for (int lane = 0; lane < 4; ++lane)
-                source[lane] = (std::int32_t) lit[safe[lane]];
-
-            const auto phase = xi % 3;
-            const auto red = upTo255 (shadeColour (sheenValue + blackLift[0], __builtin_convertvector ((source >> 20) & 1023, Float4), f, gainRed[phase]));
-            const auto green = upTo255 (shadeColour (sheenValue + blackLift[1], __builtin_convertvector ((source >> 10) & 1023, Float4), f, gainGreen[phase]));
-            const auto blue = upTo255 (shadeColour (sheenValue + blackLift[2], __builtin_convertvector (source & 1023, Float4), f, gainBlue[phase]));
-            const auto colour = (Int4) ((red << 16) | (green << 8) | blue) | (std::int32_t) 0xff000000u;
-
-            if (s[0] >= 0 && s[1] >= 0 && s[2] >= 0 && s[3] >= 0)
+            const auto allInPicture = (s0[0] | s0[1] | s0[2] | s0[3] | s1[0] | s1[1] | s1[2] | s1[3]) >= 0;
+            if (! allInPicture)
             {
-                std::memcpy (o + xi, &colour, sizeof colour);
+                // Near the glass's edge: one pixel at a time.
+                for (int x = xi; x < xi + 8; ++x)
+                    o[x] = numbers.pixel (warp[rowStart + (size_t) x], shading[rowStart + (size_t) x], glare[rowStart + (size_t) x], x % 3, lit);
                 continue;
             }
 
-            // Glass without picture shows only its glare; the corners show the cabinet's
-            // shadow here, and its artwork once the row is done.
-            const auto grey = upTo255 (sheenValue * f);
-            const auto glass = (grey << 16) | (grey << 8) | grey | (std::int32_t) 0xff000000u;
-            const auto outside = (glass & (s == -1)) | ((std::int32_t) cabinetShadow & ~(s == -1));
-            const Int4 result = (colour & inPicture) | (outside & ~inPicture);
-            std::memcpy (o + xi, &result, sizeof result);
+            Int4 lit0, lit1;
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                lit0[lane] = (std::int32_t) lit[s0[lane]];
+                lit1[lane] = (std::int32_t) lit[s1[lane]];
+            }
+
+            Short8 f, glareLevels;
+            std::memcpy (&f, shading + i, sizeof f);
+            std::memcpy (&glareLevels, glare + i, sizeof glareLevels);
+            const auto fk = mulHigh (f, numbers.flicker);
+            const auto glare32 = glareLevels >> 5;
+            const auto phase = xi % 3;
+
+            const auto colour = [&] (int shift, int c)
+            {
+                const auto level = narrow ((lit0 >> shift) & 1023, (lit1 >> shift) & 1023) << 6;
+                const auto sum = (numbers.lift32[c] + glare32 + mulHigh (level, mulHigh (fk, numbers.gain8[phase][c]))) >> 5;
+                return sum < 255 ? sum : Short8 {} + 255;
+            };
+
+            const auto red = colour (20, 0), green = colour (10, 1), blue = colour (0, 2);
+            const Short8 blueGreen = blue | (green << 8);
+            const Short8 redAlpha = red | 0xff00;
+            const auto first = __builtin_shufflevector (blueGreen, redAlpha, 0, 8, 1, 9, 2, 10, 3, 11);
+            const auto second = __builtin_shufflevector (blueGreen, redAlpha, 4, 12, 5, 13, 6, 14, 7, 15);
+            std::memcpy (o + xi, &first, sizeof first);
+            std::memcpy (o + xi + 4, &second, sizeof second);
         }
 
-        // The last few pixels of a row whose width is not a multiple of four.
+        // The last few pixels of a row whose width is not a multiple of eight.
         for (; xi < W; ++xi)
-        {
-            const auto i = rowStart + (size_t) xi;
-            const auto s = warp[i];
-            const auto* m = gain[xi % 3];
-            const auto f = (float) shading[i] * shadeUnit;
-            const auto sheenValue = (float) glare[i] * sheenUnit;
-
-            if (s >= 0)
-            {
-                const auto source = lit[s];
-                o[xi] = opaqueRgb (toByte (shadeColour (sheenValue + blackLift[0], (float) ((source >> 20) & 1023), f, m[0])),
-                                   toByte (shadeColour (sheenValue + blackLift[1], (float) ((source >> 10) & 1023), f, m[1])),
-                                   toByte (shadeColour (sheenValue + blackLift[2], (float) (source & 1023), f, m[2])));
-            }
-            else
-            {
-                const auto v = toByte (sheenValue * f);
-                o[xi] = s == -1 ? opaqueRgb (v, v, v) : cabinetShadow;
-            }
-        }
+            o[xi] = numbers.pixel (warp[rowStart + (size_t) xi], shading[rowStart + (size_t) xi], glare[rowStart + (size_t) xi], xi % 3, lit);
 
         // The cabinet's artwork in the rounded corners: a run at each end of the row.
         if (backdropArt != nullptr)

@@ -31,6 +31,8 @@ struct TubeProbe
     const std::array<float, 64>& triggerShape() const { return tube.triggerShape; }
     const juce::Array<int>& triggers() const { return tube.triggers; }
     double tickCostMs() const { return tube.tickCostMs; }
+    int frameIntervalMs() const { return tube.frameIntervalMs; }
+    bool frameIsDue (double nowMs) const { return tube.frameIsDue (nowMs); }
     double cardTime() const { return tube.cardTime; }
     double rollTime() const { return tube.rollTime; }
     float cardEnvelope() const { return tube.cardEnvelope; }

@@ -188,28 +188,46 @@ TEST_F (TubeState, NoChannelChangeStartsWhileSwitchingOff)
 
 TEST_F (TubeState, GovernorDropsToThirtyFramesAndComesBack)
 {
-    EXPECT_EQ (f.tube->getTimerInterval(), 16);
+    EXPECT_EQ (probe.frameIntervalMs(), 16);
 
     f.extraCostMs = 10.0; // every tick now costs 10 ms
     int ticks = 0;
-    while (f.tube->getTimerInterval() == 16 && ticks < 100)
+    while (probe.frameIntervalMs() == 16 && ticks < 100)
     {
         f.tick();
         ++ticks;
     }
     EXPECT_EQ (ticks, 14); // the smoothed cost passes 5 ms on the 14th tick
-    EXPECT_EQ (f.tube->getTimerInterval(), 33);
+    EXPECT_EQ (probe.frameIntervalMs(), 33);
 
     f.extraCostMs = 1.0;
     ticks = 0;
-    while (f.tube->getTimerInterval() == 33 && ticks < 100)
+    while (probe.frameIntervalMs() == 33 && ticks < 100)
     {
         f.tick();
         ++ticks;
     }
     EXPECT_LT (probe.tickCostMs(), 2.5);
     EXPECT_GT (ticks, 10);
-    EXPECT_EQ (f.tube->getTimerInterval(), 16);
+    EXPECT_EQ (probe.frameIntervalMs(), 16);
+}
+
+// The timer wakes every 8 ms and draws a frame once most of its interval has passed, so
+// a host that delivers our messages only at its own 60 Hz idle gets a frame at every call.
+TEST_F (TubeState, FramesAreDueAfterMostOfTheirInterval)
+{
+    f.tick();
+    const auto last = f.nowMs;
+    const std::pair<double, bool> atFastRate[] = { { 8.0, false }, { 12.7, false }, { 12.8, true }, { 16.7, true }, { 24.0, true } };
+    for (const auto& [after, due] : atFastRate)
+        EXPECT_EQ (probe.frameIsDue (last + after), due) << after << " ms after the last frame";
+
+    f.extraCostMs = 10.0;
+    for (int i = 0; i < 20; ++i)
+        f.tick();
+    ASSERT_EQ (probe.frameIntervalMs(), 33);
+    EXPECT_FALSE (probe.frameIsDue (f.nowMs + 16.7)); // every other idle call at half rate
+    EXPECT_TRUE (probe.frameIsDue (f.nowMs + 33.3));
 }
 
 TEST_F (TubeState, HiddenTubeDoesNoWork)
