@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them; prints medians and ratios.
+# Builds the benchmarks in Release and runs them; prints medians and ratios. Then measures
+# the plug-in in a real host: the LV2's editor in jalv.gtk3 under Xvfb, frames per second
+# and the host's CPU (skip this part with --no-host).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,6 +11,18 @@ cd "$root"
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORELLE_TESTS=OFF -DVANTORELLE_BENCHMARKS=ON
 cmake --build build-bench --parallel "$(nproc)"
 
+in_host=1
+if [[ "${1:-}" == --no-host ]]; then
+    in_host=0
+    shift
+fi
+
 for bench in build-bench/bench/*Bench; do
     "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
+
+if ((in_host)); then
+    echo "== In a real host: jalv.gtk3, two sines, 20 s from the editor's switch-on"
+    lv2_uri="$(sed -n 's/^set(VANTORELLE_LV2_URI "\(.*\)")$/\1/p' cmake/PluginTarget.cmake)"
+    bench/host/jalv_frames.sh build-bench/Vantorelle_artefacts/Release/LV2 "$lv2_uri" build-bench/bench/frame_counter
+fi

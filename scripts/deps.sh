@@ -24,7 +24,7 @@ if [[ "$level" == test || "$level" == bench ]]; then
 fi
 
 if [[ "$level" == bench ]]; then
-    packages+=(libbenchmark-dev)
+    packages+=(libbenchmark-dev libxdamage-dev)  # and X DAMAGE, to count the frames a host window shows
 fi
 
 missing=()
