@@ -57,6 +57,7 @@ target_sources(Vantorelle PRIVATE
     Source/tube/TubeReception.cpp
     Source/tube/PictureScaler.cpp
     Source/tube/PictureSquash.cpp
+    Source/tube/PhosphorFill.cpp
     Source/broadcast/PixelFont.cpp)
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")

@@ -1,6 +1,7 @@
 #include "Tube.h"
 
 #include "PhosphorChannels.h"
+#include "PhosphorFill.h"
 #include "PixelVectors.h"
 #include "PluginProcessor.h"
 
@@ -155,7 +156,7 @@ void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour
     const int k0 = juce::jlimit (0, fetched - 2, start);
     auto previous = 240.0f - scale * (mono (k0) + (float) (start - k0) * (mono (k0 + 1) - mono (k0)));
 
-    juce::Graphics g (phosphor);
+    const juce::Image::BitmapData light (phosphor, juce::Image::BitmapData::readWrite);
     const bool cycling = channel == 5;
 
     for (int i = 0; i < 640; ++i)
@@ -202,12 +203,12 @@ void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour
         }
 
         const auto x = (float) i + 0.5f;
-        g.setColour (colour.withAlpha (haloAlpha));
-        g.fillRect (juce::Rectangle<float> (x - haloWidth / 2.0f, y0 - haloWidth / 2.0f, haloWidth, h + haloWidth));
-        g.setColour (colour.withAlpha (bodyAlpha));
-        g.fillRect (juce::Rectangle<float> (x - bodyWidth / 2.0f, y0 - 0.3f * bodyWidth, bodyWidth, h + 0.6f * bodyWidth));
-        g.setColour (colour.interpolatedWith (juce::Colours::white, 0.3f).withAlpha ((juce::uint8) 0xf2));
-        g.fillRect (juce::Rectangle<float> ((float) i, y0, 1.0f, h));
+        tube::fillRect (light, { x - haloWidth / 2.0f, y0 - haloWidth / 2.0f, haloWidth, h + haloWidth },
+                        colour.withAlpha (haloAlpha).getPixelARGB());
+        tube::fillRect (light, { x - bodyWidth / 2.0f, y0 - 0.3f * bodyWidth, bodyWidth, h + 0.6f * bodyWidth },
+                        colour.withAlpha (bodyAlpha).getPixelARGB());
+        tube::fillRect (light, { (float) i, y0, 1.0f, h },
+                        colour.interpolatedWith (juce::Colours::white, 0.3f).withAlpha ((juce::uint8) 0xf2).getPixelARGB());
 
         previous = next;
     }

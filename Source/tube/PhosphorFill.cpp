@@ -1,0 +1,149 @@
+#include "PhosphorFill.h"
+
+namespace
+{
+/** A rectangle's solid middle and anti-aliased edges, in whole pixels and 8-bit coverage,
+    worked out as JUCE works out a rectangle with fractional edges. */
+struct Edges
+{
+    explicit Edges (juce::Rectangle<float> area)
+        : left (juce::roundToInt (256.0f * area.getX())),
+          top (juce::roundToInt (256.0f * area.getY())),
+          right (juce::roundToInt (256.0f * area.getRight())),
+          bottom (juce::roundToInt (256.0f * area.getBottom()))
+    {
+        split (top, bottom, totalTop, totalBottom, topAlpha, bottomAlpha);
+        split (left, right, totalLeft, totalRight, leftAlpha, rightAlpha);
+    }
+
+    /** From the ends in 1/256 of a pixel to the solid run [from, to), the run including
+        the edges, and the coverage of the edge pixels before and after the solid run. */
+    static void split (int& from, int& to, int& totalFrom, int& totalTo, int& fromAlpha, int& toAlpha)
+    {
+        if ((from >> 8) == (to >> 8))
+        {
+            fromAlpha = to - from;
+            toAlpha = 0;
+            totalFrom = from >> 8;
+            totalTo = to = from = totalFrom + 1;
+            return;
+        }
+
+        if ((from & 255) == 0)
+        {
+            fromAlpha = 0;
+            from = totalFrom = from >> 8;
+        }
+        else
+        {
+            fromAlpha = 255 - (from & 255);
+            totalFrom = from >> 8;
+            from = totalFrom + 1;
+        }
+
+        toAlpha = to & 255;
+        to >>= 8;
+        totalTo = to + (toAlpha != 0 ? 1 : 0);
+    }
+
+    bool isOnePixelWide() const { return right - left == 1 && leftAlpha + rightAlpha == 0; }
+
+    int left, top, right, bottom;
+    int totalTop = 0, totalLeft = 0, totalBottom = 0, totalRight = 0;
+    int topAlpha = 0, leftAlpha = 0, bottomAlpha = 0, rightAlpha = 0;
+};
+} // namespace
+
+namespace tube
+{
+void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area, juce::PixelARGB colour)
+{
+    jassert (image.pixelFormat == juce::Image::ARGB);
+    const int width = image.width, height = image.height;
+    const Edges f (area);
+
+    if (! (f.totalBottom > 0 && f.totalTop < height && f.totalRight > 0 && f.totalLeft < width))
+        return;
+
+    const auto pixelAt = [&image] (int x, int y) { return reinterpret_cast<juce::PixelARGB*> (image.getPixelPointer (x, y)); };
+
+    // A single edge pixel: the colour blended at the coverage.
+    const auto blendPixel = [&] (int x, int y, int alpha) { pixelAt (x, y)->blend (colour, (juce::uint32) alpha); };
+
+    // A run of rows: the colour's alpha scaled first, then laid over each pixel.
+    const auto blendRows = [&] (int x, int y, int runWidth, int runHeight, int alpha)
+    {
+        auto p = colour;
+        p.multiplyAlpha (alpha);
+        for (int row = y; row < y + runHeight; ++row)
+        {
+            auto* pixel = pixelAt (x, row);
+            for (int i = 0; i < runWidth; ++i)
+            {
+                if (p.getAlpha() >= 0xff)
+                    pixel[i].set (p);
+                else
+                    pixel[i].blend (p);
+            }
+        }
+    };
+
+    const int y1 = std::max (0, f.top), y2 = std::min (f.bottom, height);
+    const int solidRows = y2 - y1;
+
+    if (f.isOnePixelWide())
+    {
+        if (f.topAlpha != 0 && f.totalTop >= 0)
+            blendPixel (f.left, f.totalTop, f.topAlpha);
+        if (solidRows > 0)
+            blendRows (f.left, y1, 1, solidRows, 255);
+        if (f.bottomAlpha != 0 && f.bottom < height)
+            blendPixel (f.left, f.bottom, f.bottomAlpha);
+        return;
+    }
+
+    const int clippedLeft = std::max (f.left, 0);
+    const int clippedWidth = std::min (f.right, width) - clippedLeft;
+    const bool doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= 0;
+    const bool doRightAlpha = f.rightAlpha != 0 && f.right < width;
+
+    if (f.topAlpha != 0 && f.totalTop >= 0)
+    {
+        if (doLeftAlpha)
+            blendPixel (f.totalLeft, f.totalTop, (f.topAlpha * f.leftAlpha) >> 8);
+        if (clippedWidth > 0)
+            blendRows (clippedLeft, f.totalTop, clippedWidth, 1, f.topAlpha);
+        if (doRightAlpha)
+            blendPixel (f.right, f.totalTop, (f.topAlpha * f.rightAlpha) >> 8);
+    }
+
+    if (solidRows == 1)
+    {
+        if (doLeftAlpha)
+            blendPixel (f.totalLeft, y1, f.leftAlpha);
+        if (clippedWidth > 0)
+            blendRows (clippedLeft, y1, clippedWidth, 1, 255);
+        if (doRightAlpha)
+            blendPixel (f.right, y1, f.rightAlpha);
+    }
+    else if (solidRows > 1)
+    {
+        if (doLeftAlpha)
+            blendRows (f.totalLeft, y1, 1, solidRows, f.leftAlpha);
+        if (clippedWidth > 0)
+            blendRows (clippedLeft, y1, clippedWidth, solidRows, 255);
+        if (doRightAlpha)
+            blendRows (f.right, y1, 1, solidRows, f.rightAlpha);
+    }
+
+    if (f.bottomAlpha != 0 && f.bottom < height)
+    {
+        if (doLeftAlpha)
+            blendPixel (f.totalLeft, f.bottom, (f.bottomAlpha * f.leftAlpha) >> 8);
+        if (clippedWidth > 0)
+            blendRows (clippedLeft, f.bottom, clippedWidth, 1, f.bottomAlpha);
+        if (doRightAlpha)
+            blendPixel (f.right, f.bottom, (f.bottomAlpha * f.rightAlpha) >> 8);
+    }
+}
+} // namespace tube

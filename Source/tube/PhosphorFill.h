@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tube
+{
+/** Fills a rectangle with a colour over a software ARGB image, pixel for pixel as JUCE's
+    Graphics::fillRect (Rectangle<float>) does with no transform and the image's bounds as
+    the clip: anti-aliased edges in 1/256 of a pixel, and the same blending arithmetic.
+    The trace draws some two thousand small rectangles a frame, and JUCE's way to each
+    one costs more than filling it. */
+void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area, juce::PixelARGB colour);
+} // namespace tube
