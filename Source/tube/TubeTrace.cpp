@@ -2,7 +2,6 @@
 
 #include "PhosphorChannels.h"
 #include "PhosphorFill.h"
-#include "PixelVectors.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -22,6 +21,15 @@ constexpr int shapePoints = 64;
 constexpr int candidatesCompared = 64;
 
 constexpr juce::uint32 grid6Colour = 0xffd8d8d8;
+
+/** Each byte of a and b added, at most 255. */
+juce::uint32 addSaturating (juce::uint32 a, juce::uint32 b)
+{
+    constexpr juce::uint32 low7 = 0x7f7f7f7fu, high = 0x80808080u;
+    const auto sum = ((a & low7) + (b & low7)) ^ ((a ^ b) & high);
+    const auto overflowed = ((a & b) | ((a | b) & ~sum)) & high;
+    return sum | ((overflowed >> 7) * 0xffu);
+}
 
 } // namespace
 
@@ -337,17 +345,23 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
     const auto near = 0.6f * centre;
     const auto faint = 26.0f - 18.0f * f;
 
-    // Light is added onto the phosphor directly: each colour byte gains its share and
-    // saturates at 255; the pixel stays opaque.
-    using pixelvectors::Float4;
+    // Light is added onto the phosphor directly: each colour byte gains the whole part of
+    // its share and saturates at 255; the pixel stays opaque.
     const juce::Image::BitmapData pixels (phosphor, juce::Image::BitmapData::readWrite);
-    const auto addLight = [&pixels] (int x, int y, Float4 light)
+    const auto lightOf = [] (float amount, juce::Colour colour)
     {
-        if (x < 0 || y < 0 || x >= 640 || y >= 480)
-            return;
-
+        const auto share = [amount] (juce::uint8 c) { return (juce::uint32) std::min (255.0f, amount * (float) c / 255.0f); };
+        return (share (colour.getRed()) << 16) | (share (colour.getGreen()) << 8) | share (colour.getBlue());
+    };
+    const auto addLight = [&pixels] (int x, int y, juce::uint32 light)
+    {
         auto* p = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (x, y));
-        *p = pixelvectors::opaquePixel (pixelvectors::toBytes (pixelvectors::bytesOf (*p) + light));
+        *p = addSaturating (*p, light);
+    };
+    const auto addLightIfInside = [&addLight] (int x, int y, juce::uint32 light)
+    {
+        if (x >= 0 && y >= 0 && x < 640 && y < 480)
+            addLight (x, y, light);
     };
 
     const int step = std::max (1, count / 4000);
@@ -363,16 +377,15 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
             const auto hue = (float) std::fmod (clock * 0.11 + (double) j / count * 0.83, 1.0);
             colour = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).interpolatedWith (juce::Colours::white, 0.12f);
         }
-        const Float4 bgr = { colour.getBlue() / 255.0f, colour.getGreen() / 255.0f, colour.getRed() / 255.0f, 0.0f };
 
         // Fast strokes get more, dimmer spots, so they look fainter than slow ones.
         const auto current = pointOf (j);
         const auto distance = first ? 0.0f : previous.getDistanceFrom (current);
         const int spots = juce::jlimit (1, 24, (int) std::ceil (distance / 1.2f));
         const auto weight = 1.0f / std::sqrt ((float) spots);
-        const auto centreLight = centre * weight * bgr;
-        const auto nearLight = near * weight * bgr;
-        const auto faintLight = faint * weight * bgr;
+        const auto centreLight = lightOf (centre * weight, colour);
+        const auto nearLight = lightOf (near * weight, colour);
+        const auto faintLight = lightOf (faint * weight, colour);
 
         for (int q = 1; q <= spots; ++q)
         {
@@ -381,12 +394,24 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
             const int py = (int) juce::jlimit (-64.0f, 544.0f, spot.y);
 
             // Bright centre, strong right and lower neighbours, weak left, upper and lower right.
-            addLight (px, py, centreLight);
-            addLight (px + 1, py, nearLight);
-            addLight (px, py + 1, nearLight);
-            addLight (px - 1, py, faintLight);
-            addLight (px, py - 1, faintLight);
-            addLight (px + 1, py + 1, faintLight);
+            if (px >= 1 && py >= 1 && px < 639 && py < 479)
+            {
+                addLight (px, py, centreLight);
+                addLight (px + 1, py, nearLight);
+                addLight (px, py + 1, nearLight);
+                addLight (px - 1, py, faintLight);
+                addLight (px, py - 1, faintLight);
+                addLight (px + 1, py + 1, faintLight);
+            }
+            else
+            {
+                addLightIfInside (px, py, centreLight);
+                addLightIfInside (px + 1, py, nearLight);
+                addLightIfInside (px, py + 1, nearLight);
+                addLightIfInside (px - 1, py, faintLight);
+                addLightIfInside (px, py - 1, faintLight);
+                addLightIfInside (px + 1, py + 1, faintLight);
+            }
         }
 
         previous = current;
