@@ -1,5 +1,7 @@
 #include "PhosphorFill.h"
 
+#include <cstring>
+
 namespace
 {
 /** A rectangle's solid middle and anti-aliased edges, in whole pixels and 8-bit coverage,
@@ -52,6 +54,42 @@ struct Edges
     int totalTop = 0, totalLeft = 0, totalBottom = 0, totalRight = 0;
     int topAlpha = 0, leftAlpha = 0, bottomAlpha = 0, rightAlpha = 0;
 };
+
+using Byte8 = std::uint8_t __attribute__ ((vector_size (8)));
+using Short8 = std::uint16_t __attribute__ ((vector_size (16)));
+
+/** Lays a premultiplied colour over `count` pixels as PixelARGB::blend does, or sets them
+    when it is opaque: each byte becomes the colour's byte plus the pixel's byte scaled by
+    256 - the colour's alpha, at most 255. Two pixels at a time in 16-bit lanes. */
+void blendRun (juce::PixelARGB* pixels, int count, juce::PixelARGB colour)
+{
+    if (colour.getAlpha() >= 0xff)
+    {
+        for (int i = 0; i < count; ++i)
+            pixels[i].set (colour);
+        return;
+    }
+
+    const auto native = colour.getNativeARGB();
+    juce::uint8 bytes[4];
+    std::memcpy (bytes, &native, sizeof bytes); // in the pixels' own byte order
+    const Short8 source = { bytes[0], bytes[1], bytes[2], bytes[3], bytes[0], bytes[1], bytes[2], bytes[3] };
+    const auto keep = (std::uint16_t) (256 - colour.getAlpha());
+
+    int i = 0;
+    for (; i + 2 <= count; i += 2)
+    {
+        Byte8 under;
+        std::memcpy (&under, static_cast<const void*> (pixels + i), sizeof under);
+        auto sum = source + ((__builtin_convertvector (under, Short8) * keep) >> 8);
+        sum = sum < 255 ? sum : Short8 {} + 255;
+        const auto result = __builtin_convertvector (sum, Byte8);
+        std::memcpy (static_cast<void*> (pixels + i), &result, sizeof result);
+    }
+
+    for (; i < count; ++i)
+        pixels[i].blend (colour);
+}
 } // namespace
 
 namespace tube
@@ -76,16 +114,7 @@ void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area
         auto p = colour;
         p.multiplyAlpha (alpha);
         for (int row = y; row < y + runHeight; ++row)
-        {
-            auto* pixel = pixelAt (x, row);
-            for (int i = 0; i < runWidth; ++i)
-            {
-                if (p.getAlpha() >= 0xff)
-                    pixel[i].set (p);
-                else
-                    pixel[i].blend (p);
-            }
-        }
+            blendRun (pixelAt (x, row), runWidth, p);
     };
 
     const int y1 = std::max (0, f.top), y2 = std::min (f.bottom, height);

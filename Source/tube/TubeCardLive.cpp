@@ -7,6 +7,7 @@
 #include "broadcast/PixelFont.h"
 
 #include <cmath>
+#include <cstring>
 
 // Channel "U" on every frame: a copy of the static card with its live parts drawn over
 // it (the robot's head and free arm, the oscilloscope on its chest showing the audio, the
@@ -308,7 +309,35 @@ void Tube::tintCircle()
         auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
         auto index = (offset + testcard::width * y + from) % grainSize;
 
-        for (int x = from; x < to; ++x)
+        // Four pixels at a time, one lane each: the same arithmetic as one at a time.
+        int x = from;
+        for (; x + 4 <= to; x += 4)
+        {
+            Int4 pixels, noise;
+            std::memcpy (&pixels, row + x, sizeof pixels);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                noise[lane] = grain[(size_t) index];
+                if (++index == grainSize)
+                    index = 0;
+            }
+
+            const auto blue = __builtin_convertvector (pixels & 0xff, Float4);
+            const auto green = __builtin_convertvector ((pixels >> 8) & 0xff, Float4);
+            const auto red = __builtin_convertvector ((pixels >> 16) & 0xff, Float4);
+            const auto gray = 0.59f * green + 0.3f * red + 0.11f * blue;
+            const auto n = __builtin_convertvector (noise, Float4);
+            const auto tone = [&gray, &n] (Float4 c, float channelLift, float channelScale)
+            {
+                return toBytes (channelLift + channelScale * (c + 0.25f * (gray - c)) + n);
+            };
+
+            const Int4 out = (pixels & (std::int32_t) 0xff000000u) | (tone (red, lift[2], scale[2]) << 16)
+                             | (tone (green, lift[1], scale[1]) << 8) | tone (blue, lift[0], scale[0]);
+            std::memcpy (row + x, &out, sizeof out);
+        }
+
+        for (; x < to; ++x)
         {
             const auto pixel = row[x];
             const auto c = bytesOf (pixel);

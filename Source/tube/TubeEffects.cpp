@@ -2,9 +2,11 @@
 
 #include "PictureCopy.h"
 #include "PictureSquash.h"
+#include "PixelVectors.h"
 #include "broadcast/PixelFont.h"
 
 #include <cmath>
+#include <cstring>
 
 // The television side of the picture: snow, rolling and squashing, the effects of a
 // channel change, the on-screen lettering and the switch-on and switch-off animation.
@@ -58,16 +60,27 @@ void Tube::drawSnow (juce::Graphics&, float amount)
     const juce::Image::BitmapData cells (snow, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
 
+    // Each block of four pixels mixes with its grey, two pixels per vector of 16-bit
+    // lanes; the alpha bytes stay as they were.
+    using Byte8 = std::uint8_t __attribute__ ((vector_size (8)));
+    using pixelvectors::Short8;
+    const auto keep = (std::uint16_t) (256 - a);
+    const Short8 colourLanes = { 0xffff, 0xffff, 0xffff, 0, 0xffff, 0xffff, 0xffff, 0 };
+
     for (int y = 0; y < 480; ++y)
     {
         auto* p = picture.getLinePointer (y);
         const auto* cellRow = cells.getLinePointer (y / 4);
 
-        for (int x = 0; x < 640; ++x, p += 4)
+        for (int x = 0; x < 640; x += 2, p += 8)
         {
-            const int s = cellRow[(x / 4) * 4];
-            for (int c = 0; c < 3; ++c)
-                p[c] = (juce::uint8) ((p[c] * (256 - a) + s * a) >> 8);
+            const auto grey = (std::uint16_t) (cellRow[(x / 4) * 4] * a);
+            Byte8 bytes;
+            std::memcpy (&bytes, p, sizeof bytes);
+            const auto under = __builtin_convertvector (bytes, Short8);
+            const auto mixed = (Short8) ((under * keep + grey) >> 8);
+            const auto result = __builtin_convertvector ((mixed & colourLanes) | (under & ~colourLanes), Byte8);
+            std::memcpy (p, &result, sizeof result);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Tube.h"
 
+#include "PhosphorFill.h"
 #include "PictureCopy.h"
 #include "TestCard.h"
 
@@ -102,14 +103,15 @@ void Tube::drawReception()
     addGhost (screen, scratch, strength);
 
     {
-        juce::Graphics g (screen);
-        g.fillAll (juce::Colour (haze).withAlpha (strength * 0.1f));
+        const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
+        tube::fillRect (picture, screen.getBounds().toFloat(), juce::Colour (haze).withAlpha (strength * 0.1f).getPixelARGB());
 
         // The hum bar drifts down at 40 pixels a second and comes round every 14 s.
         const auto position = std::fmod (40.0f * t, 560.0f) - 80.0f;
-        g.setColour (juce::Colours::black.withAlpha (strength * 0.18f));
-        g.fillRect (juce::Rectangle<float> (0.0f, position + 15.0f, 640.0f, 50.0f));
-
+        tube::fillRect (picture, { 0.0f, position + 15.0f, 640.0f, 50.0f }, juce::Colours::black.withAlpha (strength * 0.18f).getPixelARGB());
+    }
+    {
+        juce::Graphics g (screen);
         drawSnow (g, strength * 0.28f + 0.1f);
     }
 
