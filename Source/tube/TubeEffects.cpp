@@ -1,5 +1,6 @@
 #include "Tube.h"
 
+#include "PhosphorFill.h"
 #include "PictureCopy.h"
 #include "PictureSquash.h"
 #include "PixelVectors.h"
@@ -89,9 +90,22 @@ void Tube::rollPicture (int offset, int barHeight, bool flash)
 {
     tube::copyPicture (screen, scratch);
 
+    // The picture moved down by `offset` lines, the lines pushed off the bottom coming
+    // back in at the top. The picture is opaque, so this is what drawing it twice, at
+    // `offset` and at `offset` - 480, gives.
+    {
+        const juce::Image::BitmapData from (scratch, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (screen, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < 480; ++y)
+        {
+            const auto below = y - offset, above = below + 480;
+            const auto source = (below >= 0 && below < 480) ? below : ((above >= 0 && above < 480) ? above : -1);
+            if (source >= 0)
+                std::memcpy (to.getLinePointer (y), from.getLinePointer (source), (size_t) 640 * 4);
+        }
+    }
+
     juce::Graphics g (screen);
-    g.drawImageAt (scratch, 0, offset);
-    g.drawImageAt (scratch, 0, offset - 480);
 
     // The vertical blanking bar between two frames.
     g.setColour (juce::Colours::black);
@@ -231,7 +245,8 @@ void Tube::drawOverlays()
 
     // The test card is shown a little darker, lettering included.
     if (onCard)
-        g.fillAll (juce::Colour (cardDimming));
+        tube::fillRect (juce::Image::BitmapData (screen, juce::Image::BitmapData::readWrite), screen.getBounds().toFloat(),
+                        juce::Colour (cardDimming).getPixelARGB());
 }
 
 void Tube::applyPowerAnimation()
