@@ -136,15 +136,19 @@ void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area
     const bool doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= 0;
     const bool doRightAlpha = f.rightAlpha != 0 && f.right < width;
 
-    if (f.topAlpha != 0 && f.totalTop >= 0)
+    // A partly covered row above or below the solid rows, its corners covered by both edges.
+    const auto edgeRow = [&] (int y, int rowAlpha)
     {
         if (doLeftAlpha)
-            blendPixel (f.totalLeft, f.totalTop, (f.topAlpha * f.leftAlpha) >> 8);
+            blendPixel (f.totalLeft, y, (rowAlpha * f.leftAlpha) >> 8);
         if (clippedWidth > 0)
-            blendRows (clippedLeft, f.totalTop, clippedWidth, 1, f.topAlpha);
+            blendRows (clippedLeft, y, clippedWidth, 1, rowAlpha);
         if (doRightAlpha)
-            blendPixel (f.right, f.totalTop, (f.topAlpha * f.rightAlpha) >> 8);
-    }
+            blendPixel (f.right, y, (rowAlpha * f.rightAlpha) >> 8);
+    };
+
+    if (f.topAlpha != 0 && f.totalTop >= 0)
+        edgeRow (f.totalTop, f.topAlpha);
 
     if (solidRows == 1)
     {
@@ -166,13 +170,6 @@ void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area
     }
 
     if (f.bottomAlpha != 0 && f.bottom < height)
-    {
-        if (doLeftAlpha)
-            blendPixel (f.totalLeft, f.bottom, (f.bottomAlpha * f.leftAlpha) >> 8);
-        if (clippedWidth > 0)
-            blendRows (clippedLeft, f.bottom, clippedWidth, 1, f.bottomAlpha);
-        if (doRightAlpha)
-            blendPixel (f.right, f.bottom, (f.bottomAlpha * f.rightAlpha) >> 8);
-    }
+        edgeRow (f.bottom, f.bottomAlpha);
 }
 } // namespace tube

@@ -394,24 +394,20 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
             const int py = (int) juce::jlimit (-64.0f, 544.0f, spot.y);
 
             // Bright centre, strong right and lower neighbours, weak left, upper and lower right.
+            const auto splat = [&] (const auto& add)
+            {
+                add (px, py, centreLight);
+                add (px + 1, py, nearLight);
+                add (px, py + 1, nearLight);
+                add (px - 1, py, faintLight);
+                add (px, py - 1, faintLight);
+                add (px + 1, py + 1, faintLight);
+            };
+
             if (px >= 1 && py >= 1 && px < 639 && py < 479)
-            {
-                addLight (px, py, centreLight);
-                addLight (px + 1, py, nearLight);
-                addLight (px, py + 1, nearLight);
-                addLight (px - 1, py, faintLight);
-                addLight (px, py - 1, faintLight);
-                addLight (px + 1, py + 1, faintLight);
-            }
+                splat (addLight);
             else
-            {
-                addLightIfInside (px, py, centreLight);
-                addLightIfInside (px + 1, py, nearLight);
-                addLightIfInside (px, py + 1, nearLight);
-                addLightIfInside (px - 1, py, faintLight);
-                addLightIfInside (px, py - 1, faintLight);
-                addLightIfInside (px + 1, py + 1, faintLight);
-            }
+                splat (addLightIfInside);
         }
 
         previous = current;
