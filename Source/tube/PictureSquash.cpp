@@ -93,13 +93,20 @@ void drawSquashed (const juce::Image& from, juce::Image& to, float sx, float sy)
 
 void drawBeamSpot (juce::Image& picture, juce::Colour colour, float radius, float squash)
 {
-    // The same colour table JUCE makes for the gradient at this size, looked up at each
+    // The colour table JUCE makes for a two-colour gradient at this size (made here, as
+    // JUCE makes it, without the gradient object and its allocation), looked up at each
     // pixel's centre.
-    const juce::ColourGradient gradient (colour, 0.0f, 0.0f, juce::Colours::white.withAlpha (0.0f), radius, 0.0f, true);
     const int entries = juce::jlimit (1, 256, 3 * (int) radius);
-    juce::PixelARGB table[256];
-    gradient.createLookupTable (table, entries);
     const int last = entries - 1;
+    juce::PixelARGB table[256];
+    const auto inner = colour.getPixelARGB();
+    const auto rim = juce::Colours::white.withAlpha (0.0f).getPixelARGB();
+    for (int i = 0; i < last; ++i)
+    {
+        table[i] = inner;
+        table[i].tween (rim, (juce::uint32) ((i << 8) / last));
+    }
+    table[last] = rim;
 
     const int width = picture.getWidth(), height = picture.getHeight();
     const auto cx = (double) width / 2.0, cy = (double) height / 2.0;
