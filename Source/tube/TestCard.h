@@ -13,6 +13,12 @@ namespace testcard
 constexpr int width = 640, height = 480;
 
 /** The card's central disc, centre (320, 232), radius 208. */
+/** Sets a linear (or radial) gradient between two of the card's colour constants. */
+inline void fillGradient (juce::Graphics& g, juce::uint32 from, juce::Point<float> start, juce::uint32 to, juce::Point<float> end, bool radial = false)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (from), start, juce::Colour (to), end, radial));
+}
+
 inline juce::Path discOutline()
 {
     juce::Path p;

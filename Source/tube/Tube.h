@@ -134,16 +134,15 @@ private:
     std::vector<std::int32_t> glowShares;
     // Per output pixel, worked out once per size and kept small, since the shading
     // streams through all of them every frame: the picture pixel (or -1 for bare glass,
-    // -2 for the cabinet in a rounded corner), the shading and the glare in 16-bit fixed
-    // point, and per row how many pixels at each end are cabinet.
+    // -2 for the cabinet in a rounded corner), and the shading and the glare in 16-bit
+    // fixed point.
     std::vector<std::int32_t> warpMap;
     std::vector<std::uint16_t> shade, sheen;
     static constexpr float shadeUnit = 1.0f / 65535.0f, sheenUnit = 1.0f / 1024.0f;
     // Per picture pixel, each frame: its colours as seen through soft focus with the
     // glow's share added, 10 bits each in units of litUnit (blue low, red high).
     std::vector<std::uint32_t> litPicture;
-    static constexpr float litUnit = 1.0f / 1.75f;
-    std::vector<std::int32_t> cornerPixels;
+    static constexpr float litUnit = 4.0f / 7.0f;
     std::vector<float> workLeft, workRight;
     std::vector<float> heldLeft, heldRight;
     juce::Random random;

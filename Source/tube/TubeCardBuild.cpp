@@ -17,6 +17,8 @@
 
 namespace
 {
+using testcard::fillGradient;
+
 constexpr juce::uint32 fieldGrey = 0xff7d7f80;
 constexpr juce::uint32 gridWhite = 0xffe9e9e9;
 constexpr juce::uint32 gratingWhite = 0xffffffff;
@@ -56,11 +58,6 @@ constexpr juce::uint32 markBox = 0xff111111, markAmber = 0xfff3b13d;
 
 constexpr int grainSize = testcard::width * testcard::height;
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
-
-void fillGradient (juce::Graphics& g, juce::uint32 from, juce::Point<float> start, juce::uint32 to, juce::Point<float> end, bool radial = false)
-{
-    g.setGradientFill (juce::ColourGradient (juce::Colour (from), start, juce::Colour (to), end, radial));
-}
 
 juce::PathStrokeType roundedStroke (float thickness)
 {

@@ -16,6 +16,8 @@
 
 namespace
 {
+using testcard::fillGradient;
+
 constexpr juce::uint32 chestScreen = 0xff050806;
 constexpr juce::uint32 chestGrid = 0x2939ff7a;
 constexpr juce::uint32 chestTraceGlow = 0x5939ff7a;
@@ -42,11 +44,6 @@ constexpr juce::uint32 captionBox = 0xff111111, captionText = 0xfff2f2f2;
 /** The disc's rows that get the tint: between the colour bars and the grey scale. */
 constexpr int tintedRows[2] = { 74, 387 };
 constexpr int grainSize = testcard::width * testcard::height;
-
-void fillGradient (juce::Graphics& g, juce::uint32 from, juce::Point<float> start, juce::uint32 to, juce::Point<float> end, bool radial = false)
-{
-    g.setGradientFill (juce::ColourGradient (juce::Colour (from), start, juce::Colour (to), end, radial));
-}
 
 void drawPupil (juce::Graphics& g, float x, float bob)
 {
