@@ -58,6 +58,7 @@ target_sources(Vantorelle PRIVATE
     Source/tube/PictureScaler.cpp
     Source/tube/PictureSquash.cpp
     Source/tube/PhosphorFill.cpp
+    Source/tube/StackedFill.cpp
     Source/broadcast/PixelFont.cpp)
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")

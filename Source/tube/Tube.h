@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PictureScaler.h"
+#include "StackedFill.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -130,6 +131,7 @@ private:
     juce::Image screen, phosphor, graticule, scratch, snow;
     juce::Image output;
     PictureScaler scaler;
+    tube::StackedFill stackedColumns;
     std::vector<float> glow, glowTemp;
     std::vector<std::int32_t> glowShares;
     // Per output pixel, worked out once per size and kept small, since the shading

@@ -152,7 +152,9 @@ void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour
         start = findSweepStart (window, pre, back);
     }
 
-    fadePhosphor (held || slowSweep);
+    // A held or slowly sweeping picture is drawn afresh each frame, onto black.
+    const bool cleared = held || slowSweep;
+    fadePhosphor (cleared);
 
     const auto mono = [this] (int i) { return 0.5f * (workLeft[(size_t) i] + workRight[(size_t) i]); };
     const auto scale = gain * 240.0f;
@@ -166,6 +168,14 @@ void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour
 
     const juce::Image::BitmapData light (phosphor, juce::Image::BitmapData::readWrite);
     const bool cycling = channel == 5;
+
+    const auto lay = [&] (juce::Rectangle<float> area, juce::Colour colour)
+    {
+        if (cleared)
+            stackedColumns.add (area, colour.getPixelARGB());
+        else
+            tube::fillRect (light, area, colour.getPixelARGB());
+    };
 
     for (int i = 0; i < 640; ++i)
     {
@@ -211,15 +221,15 @@ void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour
         }
 
         const auto x = (float) i + 0.5f;
-        tube::fillRect (light, { x - haloWidth / 2.0f, y0 - haloWidth / 2.0f, haloWidth, h + haloWidth },
-                        colour.withAlpha (haloAlpha).getPixelARGB());
-        tube::fillRect (light, { x - bodyWidth / 2.0f, y0 - 0.3f * bodyWidth, bodyWidth, h + 0.6f * bodyWidth },
-                        colour.withAlpha (bodyAlpha).getPixelARGB());
-        tube::fillRect (light, { (float) i, y0, 1.0f, h },
-                        colour.interpolatedWith (juce::Colours::white, 0.3f).withAlpha ((juce::uint8) 0xf2).getPixelARGB());
+        lay ({ x - haloWidth / 2.0f, y0 - haloWidth / 2.0f, haloWidth, h + haloWidth }, colour.withAlpha (haloAlpha));
+        lay ({ x - bodyWidth / 2.0f, y0 - 0.3f * bodyWidth, bodyWidth, h + 0.6f * bodyWidth }, colour.withAlpha (bodyAlpha));
+        lay ({ (float) i, y0, 1.0f, h }, colour.interpolatedWith (juce::Colours::white, 0.3f).withAlpha ((juce::uint8) 0xf2));
 
         previous = next;
     }
+
+    if (cleared)
+        stackedColumns.layOnto (light, juce::Colours::black.getPixelARGB());
 }
 
 int Tube::findSweepStart (int window, int pre, int back)

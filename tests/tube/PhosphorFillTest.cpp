@@ -2,6 +2,7 @@
 // be JUCE's, exactly.
 
 #include "tube/PhosphorFill.h"
+#include "tube/StackedFill.h"
 
 #include <gtest/gtest.h>
 
@@ -48,5 +49,55 @@ TEST (PhosphorFill, GivesJucesPixelsForEveryKindOfRectangle)
             for (int x = 0; x < byJuce.getWidth(); ++x)
                 ASSERT_EQ (byHand.getPixelAt (x, y).getARGB(), byJuce.getPixelAt (x, y).getARGB())
                     << "at " << x << ", " << y << " filling " << area.toString() << " with " << colour.toDisplayString (true);
+    }
+}
+
+// Laid together onto a cleared picture, a stack of rectangles must give what filling them
+// one after another gives: overlapping tall columns as a slow sweep draws them, random
+// rectangles across the edges, and a column covered by more rectangles than the runs
+// can track at once.
+TEST (PhosphorFill, StackedRectanglesGiveWhatFillingThemInTurnGives)
+{
+    juce::Random random (77);
+    const auto black = juce::Colours::black.getPixelARGB();
+    tube::StackedFill stack; // reused, as the tube reuses it every frame
+
+    for (int round = 0; round < 60; ++round)
+    {
+        juce::Image inTurn (juce::Image::ARGB, 64, 48, false, juce::SoftwareImageType());
+        inTurn.clear (inTurn.getBounds(), juce::Colours::black);
+        auto stacked = inTurn.createCopy();
+        const juce::Image::BitmapData inTurnData (inTurn, juce::Image::BitmapData::readWrite);
+
+        const auto add = [&] (juce::Rectangle<float> area, juce::Colour colour)
+        {
+            tube::fillRect (inTurnData, area, colour.getPixelARGB());
+            stack.add (area, colour.getPixelARGB());
+        };
+
+        const int count = round == 0 ? 40 : 5 + random.nextInt (120);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto colour = juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) (i % 7 == 0 ? 255 : random.nextInt (256)));
+            if (round == 0)
+                add ({ 20.3f + random.nextFloat(), 2.0f + random.nextFloat() * 30.0f, 2.2f, 1.0f + random.nextFloat() * 14.0f }, colour);
+            else if (round % 2 == 0)
+            {
+                // A trace column: halo, body and core around one level range.
+                const auto x = (float) (i % 64) + 0.5f, top = random.nextFloat() * 30.0f, h = 1.2f + random.nextFloat() * 20.0f;
+                add ({ x - 1.9f, top - 1.9f, 3.8f, h + 3.8f }, colour.withAlpha (0.1f));
+                add ({ x - 1.0f, top - 0.6f, 2.0f, h + 1.2f }, colour.withAlpha (0.38f));
+                add ({ x - 0.5f, top, 1.0f, h }, colour);
+            }
+            else
+                add ({ random.nextFloat() * 72.0f - 4.0f, random.nextFloat() * 56.0f - 4.0f,
+                       random.nextFloat() * (i % 3 == 0 ? 1.5f : 8.0f), random.nextFloat() * (i % 4 == 0 ? 1.2f : 20.0f) }, colour);
+        }
+
+        stack.layOnto (juce::Image::BitmapData (stacked, juce::Image::BitmapData::readWrite), black);
+
+        for (int y = 0; y < inTurn.getHeight(); ++y)
+            for (int x = 0; x < inTurn.getWidth(); ++x)
+                ASSERT_EQ (stacked.getPixelAt (x, y).getARGB(), inTurn.getPixelAt (x, y).getARGB()) << "round " << round << " at " << x << ", " << y;
     }
 }

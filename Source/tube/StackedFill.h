@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace tube
+{
+/** Rectangles gathered and then laid all at once onto a picture cleared to one colour,
+    giving exactly the pixels that tube::fillRect would give for each in turn.
+
+    A slow sweep's columns are tall and overlap: every pixel in them takes about nine
+    blends. On a cleared picture, pixels that the same rectangles cover with the same
+    coverage end up alike, so each pixel column is cut into runs where that stays the
+    same, each run's colour is blended once, and the run is written as a plain fill.
+
+    The lists keep their memory between frames, so a steady picture allocates nothing. */
+class StackedFill
+{
+public:
+    void add (juce::Rectangle<float> area, juce::PixelARGB colour) { rectangles.push_back ({ area, colour }); }
+
+    /** Lays everything added since the last call, in the order added, and forgets it.
+        Every pixel a rectangle touches must hold `clearColour` beforehand. */
+    void layOnto (const juce::Image::BitmapData& image, juce::PixelARGB clearColour);
+
+private:
+    struct Coloured
+    {
+        juce::Rectangle<float> area;
+        juce::PixelARGB colour;
+    };
+
+    /** What one rectangle does to rows [from, to) of pixel column x. */
+    struct Segment
+    {
+        int x, from, to;
+        juce::PixelARGB colour;
+        int extraAlpha; // 1…255: blended at that coverage; wholeCoverage: blended as it is
+
+        static constexpr int wholeCoverage = 256;
+        void applyTo (juce::PixelARGB& pixel) const;
+    };
+
+    void cutIntoSegments (int width, int height);
+    void layColumn (const juce::Image::BitmapData& image, const Segment* column, int count, juce::PixelARGB clearColour) const;
+
+    std::vector<Coloured> rectangles;
+    std::vector<Segment> segments, byColumn;
+    std::vector<int> columnStarts;
+};
+} // namespace tube
