@@ -2,51 +2,45 @@
 
 #include "PhosphorEdges.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace
+namespace tube
 {
-using tube::Edges;
+using Byte16 = std::uint8_t __attribute__ ((vector_size (16)));
+using Short16 = std::uint16_t __attribute__ ((vector_size (32)));
 
-using Byte8 = std::uint8_t __attribute__ ((vector_size (8)));
-using Short8 = std::uint16_t __attribute__ ((vector_size (16)));
-
-/** Lays a premultiplied colour over `count` pixels as PixelARGB::blend does, or sets them
-    when it is opaque: each byte becomes the colour's byte plus the pixel's byte scaled by
-    256 - the colour's alpha, at most 255. Two pixels at a time in 16-bit lanes. */
 void blendRun (juce::PixelARGB* pixels, int count, juce::PixelARGB colour)
 {
     if (colour.getAlpha() >= 0xff)
     {
-        for (int i = 0; i < count; ++i)
-            pixels[i].set (colour);
+        std::fill_n (pixels, count, colour);
         return;
     }
 
     const auto native = colour.getNativeARGB();
     juce::uint8 bytes[4];
     std::memcpy (bytes, &native, sizeof bytes); // in the pixels' own byte order
-    const Short8 source = { bytes[0], bytes[1], bytes[2], bytes[3], bytes[0], bytes[1], bytes[2], bytes[3] };
+    Short16 source;
+    for (int lane = 0; lane < 16; ++lane)
+        source[lane] = bytes[lane % 4];
     const auto keep = (std::uint16_t) (256 - colour.getAlpha());
 
     int i = 0;
-    for (; i + 2 <= count; i += 2)
+    for (; i + 4 <= count; i += 4)
     {
-        Byte8 under;
+        Byte16 under;
         std::memcpy (&under, static_cast<const void*> (pixels + i), sizeof under);
-        auto sum = source + ((__builtin_convertvector (under, Short8) * keep) >> 8);
-        sum = sum < 255 ? sum : Short8 {} + 255;
-        const auto result = __builtin_convertvector (sum, Byte8);
+        auto sum = source + ((__builtin_convertvector (under, Short16) * keep) >> 8);
+        sum = sum < 255 ? sum : Short16 {} + 255;
+        const auto result = __builtin_convertvector (sum, Byte16);
         std::memcpy (static_cast<void*> (pixels + i), &result, sizeof result);
     }
 
     for (; i < count; ++i)
         pixels[i].blend (colour);
 }
-} // namespace
 
-namespace tube
-{
 void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area, juce::PixelARGB colour)
 {
     jassert (image.pixelFormat == juce::Image::ARGB);

@@ -10,4 +10,9 @@ namespace tube
     The trace draws some two thousand small rectangles a frame, and JUCE's way to each
     one costs more than filling it. */
 void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area, juce::PixelARGB colour);
+
+/** Lays a premultiplied colour over `count` pixels as PixelARGB::blend does, or sets them
+    when it is opaque: each byte becomes the colour's byte plus the pixel's byte scaled by
+    256 - the colour's alpha, at most 255. Four pixels at a time in 16-bit lanes. */
+void blendRun (juce::PixelARGB* pixels, int count, juce::PixelARGB colour);
 } // namespace tube

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -15,6 +16,7 @@ namespace pixelvectors
 using Float4 = float __attribute__ ((vector_size (16)));
 using Int4 = std::int32_t __attribute__ ((vector_size (16)));
 using Short8 = std::uint16_t __attribute__ ((vector_size (16)));
+using Byte16 = std::uint8_t __attribute__ ((vector_size (16)));
 
 /** The high 16 bits of each lane's 32-bit product. */
 inline Short8 mulHigh (Short8 a, Short8 b)
@@ -34,6 +36,22 @@ inline Short8 narrow (Int4 low, Int4 high)
     return (Short8) _mm_packs_epi32 ((__m128i) low, (__m128i) high);
 #else
     return __builtin_shufflevector ((Short8) low, (Short8) high, 0, 2, 4, 6, 8, 10, 12, 14);
+#endif
+}
+
+/** Adds each byte of `amount` to the 16 bytes at `bytes` (which need no alignment),
+    saturating at 255. */
+inline void addSaturatingAt (void* bytes, Byte16 amount)
+{
+#if defined(__SSE2__)
+    auto* p = static_cast<__m128i*> (bytes);
+    _mm_storeu_si128 (p, _mm_adds_epu8 (_mm_loadu_si128 (p), (__m128i) amount));
+#else
+    Byte16 under;
+    std::memcpy (&under, bytes, sizeof under);
+    const Byte16 sum = under + amount;
+    const Byte16 result = sum < under ? Byte16 {} + 255 : sum; // a smaller sum has wrapped round
+    std::memcpy (bytes, &result, sizeof result);
 #endif
 }
 

@@ -2,9 +2,11 @@
 
 #include "PhosphorChannels.h"
 #include "PhosphorFill.h"
+#include "PixelVectors.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <cstring>
 
 // The oscilloscope on channels 1 to 6: the channel's graticule, the trace in one of the
 // three display modes drawn into the persistent `phosphor`, and their sum in `screen`.
@@ -98,34 +100,16 @@ void Tube::fetchNewest (int count)
 
 void Tube::fadePhosphor (bool clearCompletely)
 {
-    if (clearCompletely)
-    {
-        phosphor.clear (phosphor.getBounds(), juce::Colours::black);
-        return;
-    }
-
     // The fraction of light kept per 1/40 s: 0.35 at bright 0, 0.9 at bright 7.
     const auto kept = (double) stepOf (processor.brightValue->load(), 7) / 7.0 * 0.55 + 0.35;
-    const auto alpha = (juce::uint32) juce::Colours::black.withAlpha ((float) (1.0 - std::pow (kept, frameSeconds * 40.0))).getAlpha();
+    const auto alpha = clearCompletely ? 0xffu
+                                       : (juce::uint32) juce::Colours::black.withAlpha ((float) (1.0 - std::pow (kept, frameSeconds * 40.0))).getAlpha();
 
-    // Black at that alpha laid over every pixel, with exactly the arithmetic of JUCE's
-    // solid fill (PixelARGB::blend): every byte scaled by 256 - alpha, then the alpha
-    // added back, saturating. Two plain passes per row, so both vectorise.
-    const auto keep = 256u - alpha;
+    // Black at that alpha laid over every pixel, as JUCE's solid fill would lay it.
     const juce::Image::BitmapData light (phosphor, juce::Image::BitmapData::readWrite);
-
-    const int width = light.width, height = light.height; // locals: the byte writes could alias them
-
-    for (int y = 0; y < height; ++y)
-    {
-        auto* bytes = light.getLinePointer (y);
-        for (int i = 0; i < width * 4; ++i)
-            bytes[i] = (juce::uint8) (((juce::uint32) bytes[i] * keep) >> 8);
-
-        auto* pixels = reinterpret_cast<juce::uint32*> (bytes);
-        for (int x = 0; x < width; ++x)
-            pixels[x] = (pixels[x] & 0x00ffffffu) | (std::min (255u, alpha + (pixels[x] >> 24)) << 24);
-    }
+    const juce::PixelARGB black ((juce::uint8) alpha, 0, 0, 0);
+    for (int y = 0; y < light.height; ++y)
+        tube::blendRun (reinterpret_cast<juce::PixelARGB*> (light.getLinePointer (y)), light.width, black);
 }
 
 void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour)
@@ -397,27 +381,39 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
         const auto nearLight = lightOf (near * weight, colour);
         const auto faintLight = lightOf (faint * weight, colour);
 
+        // The spot's light on three rows of four pixels, from px - 1 to px + 2: a bright
+        // centre, strong right and lower neighbours, weak left, upper and lower right.
+        const std::uint32_t above[4] = { 0, faintLight, 0, 0 };
+        const std::uint32_t middle[4] = { faintLight, centreLight, nearLight, 0 };
+        const std::uint32_t below[4] = { 0, nearLight, faintLight, 0 };
+        pixelvectors::Byte16 aboveRow, middleRow, belowRow;
+        std::memcpy (&aboveRow, above, sizeof aboveRow);
+        std::memcpy (&middleRow, middle, sizeof middleRow);
+        std::memcpy (&belowRow, below, sizeof belowRow);
+
         for (int q = 1; q <= spots; ++q)
         {
             const auto spot = first ? current : previous + (current - previous) * ((float) q / (float) spots);
             const int px = (int) juce::jlimit (-64.0f, 704.0f, spot.x);
             const int py = (int) juce::jlimit (-64.0f, 544.0f, spot.y);
 
-            // Bright centre, strong right and lower neighbours, weak left, upper and lower right.
-            const auto splat = [&] (const auto& add)
+            if (px >= 1 && py >= 1 && px + 2 < 640 && py < 479)
             {
-                add (px, py, centreLight);
-                add (px + 1, py, nearLight);
-                add (px, py + 1, nearLight);
-                add (px - 1, py, faintLight);
-                add (px, py - 1, faintLight);
-                add (px + 1, py + 1, faintLight);
-            };
-
-            if (px >= 1 && py >= 1 && px < 639 && py < 479)
-                splat (addLight);
+                pixelvectors::addSaturatingAt (pixels.getPixelPointer (px - 1, py - 1), aboveRow);
+                pixelvectors::addSaturatingAt (pixels.getPixelPointer (px - 1, py), middleRow);
+                pixelvectors::addSaturatingAt (pixels.getPixelPointer (px - 1, py + 1), belowRow);
+            }
             else
-                splat (addLightIfInside);
+            {
+                // By the picture's edge, pixel by pixel.
+                for (int row = 0; row < 3; ++row)
+                    for (int column = 0; column < 4; ++column)
+                    {
+                        const auto light = (row == 0 ? above : row == 1 ? middle : below)[column];
+                        if (light != 0)
+                            addLightIfInside (px - 1 + column, py - 1 + row, light);
+                    }
+            }
         }
 
         previous = current;
