@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace tube
 {
-using Byte16 = std::uint8_t __attribute__ ((vector_size (16)));
-using Short16 = std::uint16_t __attribute__ ((vector_size (32)));
-
 void blendRun (juce::PixelARGB* pixels, int count, juce::PixelARGB colour)
 {
     if (colour.getAlpha() >= 0xff)
@@ -21,21 +22,38 @@ void blendRun (juce::PixelARGB* pixels, int count, juce::PixelARGB colour)
     const auto native = colour.getNativeARGB();
     juce::uint8 bytes[4];
     std::memcpy (bytes, &native, sizeof bytes); // in the pixels' own byte order
-    Short16 source;
-    for (int lane = 0; lane < 16; ++lane)
-        source[lane] = bytes[lane % 4];
     const auto keep = (std::uint16_t) (256 - colour.getAlpha());
-
     int i = 0;
+
+#if defined(__SSE2__)
+    // Four pixels a step: widened to 16 bits, scaled, the colour added, and packed back
+    // with saturation, which is the clamp at 255.
+    const auto source = _mm_setr_epi16 (bytes[0], bytes[1], bytes[2], bytes[3], bytes[0], bytes[1], bytes[2], bytes[3]);
+    const auto keep16 = _mm_set1_epi16 ((short) keep);
+    const auto zero = _mm_setzero_si128();
+    const auto layOver = [&] (__m128i under) { return _mm_add_epi16 (source, _mm_srli_epi16 (_mm_mullo_epi16 (under, keep16), 8)); };
+
     for (; i + 4 <= count; i += 4)
     {
-        Byte16 under;
+        auto* p = reinterpret_cast<__m128i*> (pixels + i);
+        const auto under = _mm_loadu_si128 (p);
+        _mm_storeu_si128 (p, _mm_packus_epi16 (layOver (_mm_unpacklo_epi8 (under, zero)), layOver (_mm_unpackhi_epi8 (under, zero))));
+    }
+#else
+    using Byte8 = std::uint8_t __attribute__ ((vector_size (8)));
+    using Short8 = std::uint16_t __attribute__ ((vector_size (16)));
+    const Short8 source = { bytes[0], bytes[1], bytes[2], bytes[3], bytes[0], bytes[1], bytes[2], bytes[3] };
+
+    for (; i + 2 <= count; i += 2)
+    {
+        Byte8 under;
         std::memcpy (&under, static_cast<const void*> (pixels + i), sizeof under);
-        auto sum = source + ((__builtin_convertvector (under, Short16) * keep) >> 8);
-        sum = sum < 255 ? sum : Short16 {} + 255;
-        const auto result = __builtin_convertvector (sum, Byte16);
+        auto sum = source + ((__builtin_convertvector (under, Short8) * keep) >> 8);
+        sum = sum < 255 ? sum : Short8 {} + 255;
+        const auto result = __builtin_convertvector (sum, Byte8);
         std::memcpy (static_cast<void*> (pixels + i), &result, sizeof result);
     }
+#endif
 
     for (; i < count; ++i)
         pixels[i].blend (colour);

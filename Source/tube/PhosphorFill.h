@@ -13,6 +13,6 @@ void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area
 
 /** Lays a premultiplied colour over `count` pixels as PixelARGB::blend does, or sets them
     when it is opaque: each byte becomes the colour's byte plus the pixel's byte scaled by
-    256 - the colour's alpha, at most 255. Four pixels at a time in 16-bit lanes. */
+    256 - the colour's alpha, at most 255. Several pixels at a time in 16-bit lanes. */
 void blendRun (juce::PixelARGB* pixels, int count, juce::PixelARGB colour);
 } // namespace tube

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 /** How much of the pixel [p, p + 1) lies within [from, to). */
@@ -16,6 +20,53 @@ float coverage (int p, float from, float to)
 int sourcePosition (int p, float offset, float scale)
 {
     return (int) (((float) p + 0.5f - offset) / scale * 256.0f) - 128;
+}
+/** Lays the spot's colours over pixels [from, to) of a row that the ellipse covers
+    whole: each pixel takes the table's entry at its centre's distance, as
+    PixelARGB::blend lays it. Four pixels a step where the processor has SSE2. */
+void blendSpotRun (juce::PixelARGB* pixels, int from, int to, double dx0, double dy, double scale, const juce::PixelARGB* table, int last)
+{
+    const auto dySquared = (float) (dy * dy);
+    const auto entryAt = [&] (int x)
+    {
+        const auto dx = (float) (dx0 + x);
+        return std::min (last, (int) (std::sqrt (dx * dx + dySquared) * (float) scale + 0.5f));
+    };
+
+    int x = from;
+#if defined(__SSE2__)
+    const auto zero = _mm_setzero_si128();
+    const auto full = _mm_set1_epi32 (256);
+    const auto scale4 = _mm_set1_ps ((float) scale);
+    const auto last4 = _mm_set1_epi32 (last);
+    const auto dy4 = _mm_set1_ps (dySquared);
+
+    for (; x + 4 <= to; x += 4)
+    {
+        const auto dx = _mm_setr_ps ((float) (dx0 + x), (float) (dx0 + x + 1), (float) (dx0 + x + 2), (float) (dx0 + x + 3));
+        auto entry = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (dx, dx), dy4)), scale4), _mm_set1_ps (0.5f)));
+        entry = _mm_sub_epi32 (entry, _mm_and_si128 (_mm_sub_epi32 (entry, last4), _mm_cmpgt_epi32 (entry, last4))); // at most last
+
+        alignas (16) std::int32_t at[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at), entry);
+        const auto lit = _mm_setr_epi32 ((int) table[at[0]].getNativeARGB(), (int) table[at[1]].getNativeARGB(),
+                                         (int) table[at[2]].getNativeARGB(), (int) table[at[3]].getNativeARGB());
+
+        // Each pixel's 256 - alpha in the four 16-bit lanes of its bytes.
+        const auto keep = _mm_packs_epi32 (_mm_sub_epi32 (full, _mm_srli_epi32 (lit, 24)), zero);
+        const auto keepPairs = _mm_unpacklo_epi16 (keep, keep);
+        const auto keepLow = _mm_unpacklo_epi32 (keepPairs, keepPairs), keepHigh = _mm_unpackhi_epi32 (keepPairs, keepPairs);
+
+        auto* p = reinterpret_cast<__m128i*> (pixels + x);
+        const auto under = _mm_loadu_si128 (p);
+        const auto low = _mm_add_epi16 (_mm_unpacklo_epi8 (lit, zero), _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (under, zero), keepLow), 8));
+        const auto high = _mm_add_epi16 (_mm_unpackhi_epi8 (lit, zero), _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (under, zero), keepHigh), 8));
+        _mm_storeu_si128 (p, _mm_packus_epi16 (low, high));
+    }
+#endif
+
+    for (; x < to; ++x)
+        pixels[x].blend (table[entryAt (x)]);
 }
 } // namespace
 
@@ -142,28 +193,34 @@ void drawBeamSpot (juce::Image& picture, juce::Colour colour, float radius, floa
         const int firstColumn = std::max (0, (int) std::floor (leftmost));
         const int endColumn = std::min (width, (int) std::ceil (rightmost));
 
-        for (int x = firstColumn; x < endColumn; ++x)
+        // Pixels that every line crosses whole, then the partly covered edges.
+        const int solidFrom = juce::jlimit (firstColumn, endColumn, (int) std::ceil (innerLeft));
+        const int solidTo = juce::jlimit (solidFrom, endColumn, (int) std::floor (innerRight));
+        blendSpotRun (pixels, solidFrom, solidTo, 0.5 - cx, dy, scale, table, last);
+
+        const auto edgePixel = [&] (int x)
         {
             const auto dx = (double) x + 0.5 - cx;
             const auto distance = dx * dx + dy * dy;
             if (distance >= maxDistance)
-                continue; // the table's last, transparent entry
+                return; // the table's last, transparent entry
 
-            int level = 256; // inside the span every line crosses
-            if ((double) x < innerLeft || (double) x + 1.0 > innerRight)
-            {
-                double covered = 0.0;
-                for (int s = 0; s < subRows; ++s)
-                    covered += juce::jlimit (0.0, 1.0, std::min ((double) x + 1.0, spanRight[s]) - std::max ((double) x, spanLeft[s]));
-                level = (int) (covered / subRows * 256.0 + 0.5);
-            }
+            double covered = 0.0;
+            for (int s = 0; s < subRows; ++s)
+                covered += juce::jlimit (0.0, 1.0, std::min ((double) x + 1.0, spanRight[s]) - std::max ((double) x, spanLeft[s]));
+            const int level = (int) (covered / subRows * 256.0 + 0.5);
 
             const auto& lit = table[std::min (last, juce::roundToInt (std::sqrt (distance) * scale))];
             if (level >= 255)
                 pixels[x].blend (lit);
             else if (level > 0)
                 pixels[x].blend (lit, (juce::uint32) level);
-        }
+        };
+
+        for (int x = firstColumn; x < solidFrom; ++x)
+            edgePixel (x);
+        for (int x = solidTo; x < endColumn; ++x)
+            edgePixel (x);
     }
 }
 } // namespace tube
