@@ -55,6 +55,29 @@ inline void addSaturatingAt (void* bytes, Byte16 amount)
 #endif
 }
 
+/** Eight opaque pixels from their blue, green and red levels (each below 32768), every
+    level above 255 taken as 255, stored in the pixels' memory order. */
+inline void storeOpaque (std::uint32_t* pixels, Short8 blue, Short8 green, Short8 red)
+{
+#if defined(__SSE2__)
+    // Packing to bytes saturates, so it is the clamp at 255 as well.
+    const auto blueGreen = _mm_packus_epi16 ((__m128i) blue, (__m128i) green);
+    const auto redAlpha = _mm_packus_epi16 ((__m128i) red, _mm_set1_epi16 (255));
+    const auto bg = _mm_unpacklo_epi8 (blueGreen, _mm_srli_si128 (blueGreen, 8));
+    const auto ra = _mm_unpacklo_epi8 (redAlpha, _mm_srli_si128 (redAlpha, 8));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels), _mm_unpacklo_epi16 (bg, ra));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels + 4), _mm_unpackhi_epi16 (bg, ra));
+#else
+    const auto clamp = [] (Short8 v) { return v < 255 ? v : Short8 {} + 255; };
+    const Short8 blueGreen = clamp (blue) | (clamp (green) << 8);
+    const Short8 redAlpha = clamp (red) | 0xff00;
+    const auto first = __builtin_shufflevector (blueGreen, redAlpha, 0, 8, 1, 9, 2, 10, 3, 11);
+    const auto second = __builtin_shufflevector (blueGreen, redAlpha, 4, 12, 5, 13, 6, 14, 7, 15);
+    std::memcpy (pixels, &first, sizeof first);
+    std::memcpy (pixels + 4, &second, sizeof second);
+#endif
+}
+
 /** The four bytes of an ARGB pixel as floats, in memory order: blue, green, red, alpha. */
 inline Float4 bytesOf (juce::uint32 pixel)
 {

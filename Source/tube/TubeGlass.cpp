@@ -396,17 +396,10 @@ void Tube::shadeOntoGlass()
             const auto colour = [&] (int shift, int c)
             {
                 const auto level = narrow ((lit0 >> shift) & 1023, (lit1 >> shift) & 1023) << 6;
-                const auto sum = (numbers.lift32[c] + glare32 + mulHigh (level, mulHigh (fk, numbers.gain8[phase][c]))) >> 5;
-                return sum < 255 ? sum : Short8 {} + 255;
+                return (numbers.lift32[c] + glare32 + mulHigh (level, mulHigh (fk, numbers.gain8[phase][c]))) >> 5;
             };
 
-            const auto red = colour (20, 0), green = colour (10, 1), blue = colour (0, 2);
-            const Short8 blueGreen = blue | (green << 8);
-            const Short8 redAlpha = red | 0xff00;
-            const auto first = __builtin_shufflevector (blueGreen, redAlpha, 0, 8, 1, 9, 2, 10, 3, 11);
-            const auto second = __builtin_shufflevector (blueGreen, redAlpha, 4, 12, 5, 13, 6, 14, 7, 15);
-            std::memcpy (o + xi, &first, sizeof first);
-            std::memcpy (o + xi + 4, &second, sizeof second);
+            pixelvectors::storeOpaque (o + xi, colour (0, 2), colour (10, 1), colour (20, 0));
         }
 
         // The last few pixels of a row whose width is not a multiple of eight.
