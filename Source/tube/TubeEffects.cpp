@@ -61,17 +61,32 @@ void Tube::drawSnow (juce::Graphics&, float amount)
     const juce::Image::BitmapData cells (snow, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
 
-    // Each block of four pixels mixes with its grey, two pixels per vector of 16-bit
-    // lanes; the alpha bytes stay as they were.
-    using Byte8 = std::uint8_t __attribute__ ((vector_size (8)));
-    using pixelvectors::Short8;
+    // Each block of four pixels mixes with its grey in 16-bit lanes; the alpha bytes stay
+    // as they were. A lane never passes 255 · 256, so the sums cannot overflow.
     const auto keep = (std::uint16_t) (256 - a);
-    const Short8 colourLanes = { 0xffff, 0xffff, 0xffff, 0, 0xffff, 0xffff, 0xffff, 0 };
 
     for (int y = 0; y < 480; ++y)
     {
         auto* p = picture.getLinePointer (y);
         const auto* cellRow = cells.getLinePointer (y / 4);
+
+#if defined(__SSE2__)
+        const auto zero = _mm_setzero_si128();
+        const auto keep16 = _mm_set1_epi16 ((short) keep);
+        const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
+
+        for (int x = 0; x < 640; x += 4, p += 16)
+        {
+            const auto grey = _mm_set1_epi16 ((short) (cellRow[x] * a));
+            const auto under = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+            const auto mix = [&] (__m128i lanes) { return _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (lanes, keep16), grey), 8); };
+            const auto mixed = _mm_packus_epi16 (mix (_mm_unpacklo_epi8 (under, zero)), mix (_mm_unpackhi_epi8 (under, zero)));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm_or_si128 (_mm_andnot_si128 (alphaBytes, mixed), _mm_and_si128 (alphaBytes, under)));
+        }
+#else
+        using Byte8 = std::uint8_t __attribute__ ((vector_size (8)));
+        using pixelvectors::Short8;
+        const Short8 colourLanes = { 0xffff, 0xffff, 0xffff, 0, 0xffff, 0xffff, 0xffff, 0 };
 
         for (int x = 0; x < 640; x += 2, p += 8)
         {
@@ -83,6 +98,7 @@ void Tube::drawSnow (juce::Graphics&, float amount)
             const auto result = __builtin_convertvector ((mixed & colourLanes) | (under & ~colourLanes), Byte8);
             std::memcpy (p, &result, sizeof result);
         }
+#endif
     }
 }
 
