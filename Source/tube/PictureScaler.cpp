@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr std::uint32_t redBlue = 0x00ff00ffu;
@@ -47,6 +51,13 @@ PictureScaler::Taps PictureScaler::makeTaps (int deviceCount, int pictureCount, 
         taps.first[(size_t) d] = first;
         taps.weight[(size_t) d] = pictureCount > 1 ? (std::uint32_t) std::lround ((clamped - (float) first) * 256.0f) : 0u;
     }
+
+    for (const auto weight : taps.weight)
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            taps.weightPairs.push_back ((std::int16_t) (256u - weight));
+            taps.weightPairs.push_back ((std::int16_t) weight);
+        }
     return taps;
 }
 
@@ -71,7 +82,36 @@ void PictureScaler::prepare (const juce::Image& picture, float scale, juce::Poin
 void PictureScaler::scaleRow (const juce::Image::BitmapData& picture, int pictureRow, std::uint32_t* into) const
 {
     const auto* source = reinterpret_cast<const std::uint32_t*> (picture.getLinePointer (pictureRow));
-    for (size_t x = 0; x < columns.first.size(); ++x)
+    const auto count = columns.first.size();
+    size_t x = 0;
+
+#if defined(__SSE2__)
+    // Four device pixels a step. Each pixel's two neighbours are interleaved byte by byte
+    // and multiplied by (256 - weight, weight) pairs, so one multiply-add per pixel gives
+    // its four channels; exactly the arithmetic of mix().
+    const auto zero = _mm_setzero_si128();
+    const auto* weightPairs = columns.weightPairs.data();
+
+    const auto channels = [&] (__m128i neighbours, size_t column)
+    {
+        const auto pairs = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (weightPairs + 8 * column));
+        return _mm_srli_epi32 (_mm_madd_epi16 (neighbours, pairs), 8);
+    };
+
+    for (; x + 4 <= count; x += 4)
+    {
+        const auto* first = columns.first.data() + x;
+        const auto left = _mm_setr_epi32 ((int) source[first[0]], (int) source[first[1]], (int) source[first[2]], (int) source[first[3]]);
+        const auto right = _mm_setr_epi32 ((int) source[first[0] + 1], (int) source[first[1] + 1], (int) source[first[2] + 1], (int) source[first[3] + 1]);
+        const auto pixels01 = _mm_unpacklo_epi8 (left, right), pixels23 = _mm_unpackhi_epi8 (left, right);
+
+        const auto low = _mm_packs_epi32 (channels (_mm_unpacklo_epi8 (pixels01, zero), x), channels (_mm_unpackhi_epi8 (pixels01, zero), x + 1));
+        const auto high = _mm_packs_epi32 (channels (_mm_unpacklo_epi8 (pixels23, zero), x + 2), channels (_mm_unpackhi_epi8 (pixels23, zero), x + 3));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (into + x), _mm_packus_epi16 (low, high));
+    }
+#endif
+
+    for (; x < count; ++x)
     {
         const auto* left = source + columns.first[x];
         into[x] = mix (left[0], left[1], columns.weight[x]);

@@ -28,6 +28,7 @@ private:
     {
         std::vector<int> first;
         std::vector<std::uint32_t> weight;
+        std::vector<std::int16_t> weightPairs; // per column, (256 - weight, weight) for each channel
     };
 
     static Taps makeTaps (int deviceCount, int pictureCount, float scale, float phase);
