@@ -25,7 +25,8 @@ export JACK_DEFAULT_SERVER="vantorelle-bench-$$"
 JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
 jack_pid=$!
 sine_pid=""
-trap 'kill $sine_pid "$jack_pid" 2>/dev/null || true; cleanup' EXIT
+# The JACK server is waited for, so that it leaves the machine's server registry clean.
+trap 'kill $sine_pid "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; cleanup' EXIT
 sleep 1
 kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server did not start"
 

@@ -20,7 +20,8 @@ fail() { echo "FAILED: $*"; cat "$work/jack.log" "$work/jalv.log" 2>/dev/null ||
 export JACK_DEFAULT_SERVER="vantorelle-test-$$"
 JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
 jack_pid=$!
-trap 'kill "$jack_pid" 2>/dev/null || true; cleanup' EXIT
+# The JACK server is waited for, so that it leaves the machine's server registry clean.
+trap 'kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; cleanup' EXIT
 sleep 1
 kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server did not start"
 
