@@ -100,7 +100,7 @@ private:
     float receptionStrength();
 
     // Effects (TubeEffects.cpp)
-    void drawSnow (juce::Graphics& g, float amount);
+    void drawSnow (float amount);
     void rollPicture (int offset, int barHeight, bool flash);
     void squashPicture (float sx, float sy, float glow);
     void drawChannelChangeSnow();

@@ -47,7 +47,7 @@ float rightAligned (const juce::String& text, float right, float pixelSize)
 }
 } // namespace
 
-void Tube::drawSnow (juce::Graphics&, float amount)
+void Tube::drawSnow (float amount)
 {
     // One random grey per 4 × 4 block: the top byte of each new 48-bit seed.
     {
@@ -149,8 +149,8 @@ void Tube::squashPicture (float sx, float sy, float glowAmount)
 
 void Tube::drawChannelChangeSnow()
 {
+    drawSnow (1.0f);
     juce::Graphics g (screen);
-    drawSnow (g, 1.0f);
 
     // A few bright horizontal streaks, now and then a broad one.
     const int count = random.nextInt (5) + 3;
@@ -228,13 +228,11 @@ void Tube::drawOverlays()
 {
     // Most frames carry no lettering at all; they need no renderer.
     const bool lettering = powerDirection >= 0 && (bannerSeconds > 0.0 || held || readoutSeconds > 0.0);
-    if (! lettering && ! onCard)
-        return;
 
-    juce::Graphics g (screen);
-
-    if (powerDirection >= 0)
+    if (lettering)
     {
+        juce::Graphics g (screen);
+
         if (bannerSeconds > 0.0)
         {
             const auto text = bannerText();

@@ -110,10 +110,7 @@ void Tube::drawReception()
         const auto position = std::fmod (40.0f * t, 560.0f) - 80.0f;
         tube::fillRect (picture, { 0.0f, position + 15.0f, 640.0f, 50.0f }, juce::Colours::black.withAlpha (strength * 0.18f).getPixelARGB());
     }
-    {
-        juce::Graphics g (screen);
-        drawSnow (g, strength * 0.28f + 0.1f);
-    }
+    drawSnow (strength * 0.28f + 0.1f);
 
     // Now and then the picture jumps down by up to 288 lines and rolls back in 0.4 s.
     if (strength > 0.5f && rollTime <= 0.0 && random.nextFloat() < 0.008f)

@@ -61,7 +61,7 @@ struct TubeProbe
     juce::String bannerText() const { return tube.bannerText(); }
 
     // The picture operations, one at a time on whatever `screen` holds.
-    void drawSnow (float amount) { juce::Graphics g (tube.screen); tube.drawSnow (g, amount); }
+    void drawSnow (float amount) { tube.drawSnow (amount); }
     void rollPicture (int offset, int barHeight, bool flash) { tube.rollPicture (offset, barHeight, flash); }
     void squashPicture (float sx, float sy, float glow) { tube.squashPicture (sx, sy, glow); }
     void applyChannelChangeEffects (double s) { tube.applyChannelChangeEffects (s); }
