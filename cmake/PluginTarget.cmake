@@ -57,6 +57,7 @@ target_sources(Vantorelle PRIVATE
     Source/tube/TubeReception.cpp
     Source/tube/PictureScaler.cpp
     Source/tube/PictureSquash.cpp
+    Source/tube/OpaquePicture.cpp
     Source/tube/PhosphorFill.cpp
     Source/tube/StackedFill.cpp
     Source/broadcast/PixelFont.cpp)

@@ -1,5 +1,7 @@
 #include "PictureScaler.h"
 
+#include "OpaquePicture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -68,7 +70,7 @@ void PictureScaler::prepare (const juce::Image& picture, float scale, juce::Poin
 
     const auto width = (int) std::ceil ((float) picture.getWidth() * scale + phase.x);
     const auto height = (int) std::ceil ((float) picture.getHeight() * scale + phase.y);
-    scaled = juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), false, juce::SoftwareImageType());
+    scaled = tube::makeOpaquePicture (std::max (width, 1), std::max (height, 1));
     columns = makeTaps (scaled.getWidth(), picture.getWidth(), scale, phase.x);
     rows = makeTaps (scaled.getHeight(), picture.getHeight(), scale, phase.y);
     upperRow.assign ((size_t) scaled.getWidth(), 0u);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-/** Scales an opaque ARGB picture by a uniform factor with bilinear filtering, onto a grid
-    of whole device pixels.
+/** Scales an opaque picture of four bytes a pixel by a uniform factor with bilinear
+    filtering, onto a grid of whole device pixels (an opaque picture as well).
 
     A zoomed editor would otherwise have JUCE resample the tube's finished frame through
     its general transformed-image path on every frame, which costs more than drawing the

@@ -1,5 +1,6 @@
 #include "Tube.h"
 
+#include "OpaquePicture.h"
 #include "PixelVectors.h"
 #include "PluginProcessor.h"
 
@@ -170,7 +171,7 @@ void Tube::makeWarp()
     if (W < 1 || H < 1)
         return;
 
-    output = juce::Image (juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
+    output = tube::makeOpaquePicture (W, H);
 
     const auto count = (size_t) W * (size_t) H;
     warpMap.assign (count, -1);
