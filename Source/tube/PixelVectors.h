@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -52,6 +53,18 @@ inline void addSaturatingAt (void* bytes, Byte16 amount)
     const Byte16 sum = under + amount;
     const Byte16 result = sum < under ? Byte16 {} + 255 : sum; // a smaller sum has wrapped round
     std::memcpy (bytes, &result, sizeof result);
+#endif
+}
+
+/** The sums of 16 bytes at a and at b, each at most 255, into out. */
+inline void addSaturating (const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out)
+{
+#if defined(__SSE2__)
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), _mm_adds_epu8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (a)),
+                                                                      _mm_loadu_si128 (reinterpret_cast<const __m128i*> (b))));
+#else
+    for (int i = 0; i < 16; ++i)
+        out[i] = (std::uint8_t) std::min (255, (int) a[i] + (int) b[i]);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class VantorelleProcessor;
@@ -78,6 +79,7 @@ private:
 
     // Oscilloscope (TubeTrace.cpp)
     void buildGraticule();
+    void findGraticuleMarks();
     void drawOscilloscope();
     void drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour);
     int findSweepStart (int window, int pre, int back);
@@ -152,6 +154,12 @@ private:
     bool onCard = false;
     int channel = 0;
     int graticuleChannel = -1;
+    // Per graticule row: where its line pixels start in graticuleMarks and how many there
+    // are, or -1 for a row that differs from the background too often to list.
+    std::vector<std::pair<int, int>> graticuleRowMarks;
+    std::vector<std::int16_t> graticuleMarks;
+    juce::uint32 graticuleBackground = 0;
+    static constexpr int maxMarksInRow = 64;
     double clock = 0.0;
     double lastTickMs = 0.0;
     double tickCostMs = 0.0;

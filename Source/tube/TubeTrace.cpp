@@ -67,6 +67,38 @@ void Tube::buildGraticule()
     g.fillRect (320, 0, 1, 480);
     for (int k = 0; k <= 50; ++k)
         g.fillRect (k * 640 / 50, 237, 1, 7);
+
+    findGraticuleMarks();
+}
+
+void Tube::findGraticuleMarks()
+{
+    // Most rows of the graticule are the plain background with a few line pixels across
+    // them; the composite only needs to know which.
+    graticuleBackground = juce::Colour (tube::channels[channel].background).getPixelARGB().getNativeARGB();
+    graticuleMarks.clear();
+    graticuleRowMarks.clear();
+
+    const juce::Image::BitmapData grid (graticule, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < grid.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::uint32*> (grid.getLinePointer (y));
+        const auto first = (int) graticuleMarks.size();
+        for (int x = 0; x < grid.width; ++x)
+            if (row[x] != graticuleBackground)
+                graticuleMarks.push_back ((std::int16_t) x);
+
+        const auto count = (int) graticuleMarks.size() - first;
+        if (count > maxMarksInRow)
+        {
+            graticuleMarks.resize ((size_t) first);
+            graticuleRowMarks.push_back ({ first, -1 });
+        }
+        else
+        {
+            graticuleRowMarks.push_back ({ first, count });
+        }
+    }
 }
 
 void Tube::drawOscilloscope()
@@ -424,18 +456,39 @@ void Tube::drawBeam (float gain, int sweepMilliseconds, bool lab, juce::Colour t
 void Tube::compositeScreen()
 {
     // Light adds onto the tinted glass, each byte saturating at 255. Both images are
-    // opaque, so the alpha bytes stay 255.
+    // opaque, so the alpha bytes stay 255. A row that is plain background but for a few
+    // line pixels adds the background colour throughout, then those pixels again from the
+    // graticule itself.
     const juce::Image::BitmapData grid (graticule, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData light (phosphor, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData out (screen, juce::Image::BitmapData::writeOnly);
+
+    juce::uint8 backgroundBytes[16];
+    for (int i = 0; i < 16; i += 4)
+        std::memcpy (backgroundBytes + i, &graticuleBackground, 4);
 
     for (int y = 0; y < 480; ++y)
     {
         const auto* a = grid.getLinePointer (y);
         const auto* b = light.getLinePointer (y);
         auto* o = out.getLinePointer (y);
+        const auto [first, count] = graticuleRowMarks[(size_t) y];
 
-        for (int i = 0; i < 640 * 4; ++i)
-            o[i] = (juce::uint8) std::min (255, (int) a[i] + (int) b[i]);
+        if (count < 0)
+        {
+            for (int i = 0; i < 640 * 4; i += 16)
+                pixelvectors::addSaturating (a + i, b + i, o + i);
+            continue;
+        }
+
+        for (int i = 0; i < 640 * 4; i += 16)
+            pixelvectors::addSaturating (backgroundBytes, b + i, o + i);
+
+        for (int m = first; m < first + count; ++m)
+        {
+            const auto i = 4 * graticuleMarks[(size_t) m];
+            for (int c = 0; c < 4; ++c)
+                o[i + c] = (juce::uint8) std::min (255, (int) a[i + c] + (int) b[i + c]);
+        }
     }
 }
