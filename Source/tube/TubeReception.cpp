@@ -1,10 +1,11 @@
 #include "Tube.h"
 
 #include "PhosphorFill.h"
-#include "PictureCopy.h"
+#include "PhosphorChannels.h"
 #include "TestCard.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // Channel "U" is received weakly: its lines wobble, a ghost of the picture trails 18
@@ -16,52 +17,30 @@ namespace
 constexpr int ghostOffset = 18;
 constexpr juce::uint32 haze = 0xff808080;
 
-/** Each row of `from` written into `to` shifted sideways; every twelfth row draws a new
-    jitter, and a slow sine bends the rows. Pixels uncovered at an edge are black. */
-void wobbleLines (const juce::Image& from, juce::Image& to, juce::Random& random, float strength, float t)
+/** A row written shifted sideways by `shift` pixels; pixels uncovered at an edge are black. */
+void shiftRow (const juce::uint32* in, juce::uint32* out, int width, int shift)
 {
-    const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dest (to, juce::Image::BitmapData::writeOnly);
-    const int width = source.width;
-    int jitter = 0;
-
-    for (int y = 0; y < source.height; ++y)
+    if (shift >= 0)
     {
-        if (y % 12 == 0)
-            jitter = (int) ((2.0f * random.nextFloat() - 1.0f) * 4.0f * strength);
-
-        const auto shift = (int) (std::sin (0.045f * (float) y + 9.0f * t) * 5.0f * strength) + jitter;
-        const auto* in = reinterpret_cast<const juce::uint32*> (source.getLinePointer (y));
-        auto* out = reinterpret_cast<juce::uint32*> (dest.getLinePointer (y));
-
-        if (shift >= 0)
-        {
-            std::fill (out, out + shift, 0xff000000u);
-            std::copy (in, in + width - shift, out + shift);
-        }
-        else
-        {
-            std::copy (in - shift, in + width, out);
-            std::fill (out + width + shift, out + width, 0xff000000u);
-        }
+        std::fill (out, out + shift, 0xff000000u);
+        std::copy (in, in + width - shift, out + shift);
+    }
+    else
+    {
+        std::copy (in - shift, in + width, out);
+        std::fill (out + width + shift, out + width, 0xff000000u);
     }
 }
 
-/** The unwobbled picture blended in `ghostOffset` pixels to the right. */
-void addGhost (juce::Image& picture, const juce::Image& unwobbled, float strength)
+/** The unwobbled row blended in `ghostOffset` pixels to the right, at a out of 256. */
+void addGhost (juce::uint32* row, const juce::uint32* unwobbled, int width, juce::uint32 a)
 {
-    const auto a = (juce::uint32) (strength * 0.32f * 256.0f);
-    const juce::Image::BitmapData echo (unwobbled, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dest (picture, juce::Image::BitmapData::readWrite);
-    const int bytes = (dest.width - ghostOffset) * 4;
+    auto* out = reinterpret_cast<juce::uint8*> (row + ghostOffset);
+    const auto* in = reinterpret_cast<const juce::uint8*> (unwobbled);
+    const int bytes = (width - ghostOffset) * 4;
 
-    for (int y = 0; y < dest.height; ++y)
-    {
-        auto* out = dest.getLinePointer (y) + ghostOffset * 4;
-        const auto* in = echo.getLinePointer (y);
-        for (int i = 0; i < bytes; ++i)
-            out[i] = (juce::uint8) (((juce::uint32) out[i] * (256u - a) + (juce::uint32) in[i] * a) >> 8);
-    }
+    for (int i = 0; i < bytes; ++i)
+        out[i] = (juce::uint8) (((juce::uint32) out[i] * (256u - a) + (juce::uint32) in[i] * a) >> 8);
 }
 } // namespace
 
@@ -98,13 +77,29 @@ void Tube::drawReception()
 
     const auto t = (float) cardTime;
 
-    tube::copyPicture (screen, scratch);
-    wobbleLines (scratch, screen, random, strength, t);
-    addGhost (screen, scratch, strength);
-
     {
+        // A row at a time, in place: the row wobbles sideways (every twelfth row draws a
+        // new jitter, and a slow sine bends the rows), its unwobbled self comes back as a
+        // ghost, and the haze is laid over it.
         const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
-        tube::fillRect (picture, screen.getBounds().toFloat(), juce::Colour (haze).withAlpha (strength * 0.1f).getPixelARGB());
+        const auto hazeColour = juce::Colour (haze).withAlpha (strength * 0.1f).getPixelARGB();
+        const auto ghostAlpha = (juce::uint32) (strength * 0.32f * 256.0f);
+        std::array<juce::uint32, tube::pictureWidth> unwobbled;
+        jassert (picture.width == tube::pictureWidth);
+        int jitter = 0;
+
+        for (int y = 0; y < picture.height; ++y)
+        {
+            if (y % 12 == 0)
+                jitter = (int) ((2.0f * random.nextFloat() - 1.0f) * 4.0f * strength);
+
+            const auto shift = (int) (std::sin (0.045f * (float) y + 9.0f * t) * 5.0f * strength) + jitter;
+            auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
+            std::copy (row, row + tube::pictureWidth, unwobbled.begin());
+            shiftRow (unwobbled.data(), row, tube::pictureWidth, shift);
+            addGhost (row, unwobbled.data(), tube::pictureWidth, ghostAlpha);
+            tube::blendRun (reinterpret_cast<juce::PixelARGB*> (row), tube::pictureWidth, hazeColour);
+        }
 
         // The hum bar drifts down at 40 pixels a second and comes round every 14 s.
         const auto position = std::fmod (40.0f * t, 560.0f) - 80.0f;
