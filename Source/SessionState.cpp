@@ -39,17 +39,40 @@ bool holdsReadableText (const void* data, int sizeInBytes)
         && isWellFormedXml (text, textLength);
 }
 
+const juce::Identifier idProperty ("id"), valueProperty ("value");
+
 /** A PARAM whose value is not a finite number would push NaN or infinity into a
-    parameter; such entries are dropped so the parameter keeps its current value. */
+    parameter; such entries are dropped, and the parameter then keeps its value. */
 void dropNonFiniteValues (juce::ValueTree& state)
 {
     for (int i = state.getNumChildren(); --i >= 0;)
     {
         const auto child = state.getChild (i);
-        const auto& value = child.getProperty ("value");
+        const auto& value = child.getProperty (valueProperty);
 
         if (! value.isVoid() && ! std::isfinite ((double) value))
             state.removeChild (i, nullptr);
+    }
+}
+
+/** A parameter that the chunk does not mention keeps its current value. JUCE would
+    give it a child without a value, which resets it to its default, so it gets a
+    child holding its current value instead. */
+void keepUnmentionedParameters (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters,
+                                const juce::Array<juce::AudioProcessorParameter*>& all)
+{
+    for (auto* parameter : all)
+    {
+        const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter);
+        if (withId == nullptr || state.getChildWithProperty (idProperty, withId->paramID).isValid())
+            continue;
+
+        const auto& id = withId->paramID;
+
+        juce::ValueTree child ("PARAM");
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, parameters.getRawParameterValue (id)->load(), nullptr);
+        state.appendChild (child, nullptr);
     }
 }
 } // namespace
@@ -67,5 +90,17 @@ void VantorelleProcessor::setStateInformation (const void* data, int sizeInBytes
 
     auto state = juce::ValueTree::fromXml (*xml);
     dropNonFiniteValues (state);
+    keepUnmentionedParameters (state, parameters, getParameters());
     parameters.replaceState (state);
+
+    // Each PARAM now holds the value its parameter took, as a number, so that the next
+    // chunk says what the plug-in shows: a missing value, text such as "abc" or a value
+    // beyond the range would otherwise stay in the tree as it came. Setting the same
+    // values again changes no parameter.
+    auto taken = parameters.copyState();
+    for (auto* parameter : getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            taken.getChildWithProperty (idProperty, withId->paramID)
+                .setProperty (valueProperty, parameters.getRawParameterValue (withId->paramID)->load(), nullptr);
+    parameters.replaceState (taken);
 }

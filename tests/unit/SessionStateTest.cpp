@@ -99,32 +99,77 @@ TEST (SessionState, RoundTripsIntoAFreshInstance)
     }
 }
 
+// Restored into an instance whose every value differs from the defaults, so that a
+// parameter the chunk leaves alone shows whether it kept its value.
+const std::vector<float> before { 8, 6, 1, 7, 1, 5, 1, 0 };
+
 TEST (SessionState, ReadsWhatItCanUse)
 {
     struct Case
     {
         const char* xml;
-        std::vector<float> expected; // starting from the defaults
+        std::vector<float> expected;
     };
 
     const Case cases[] = {
-        { R"(<vantorelle><PARAM id="size" value="7"/></vantorelle>)", { 7, 3, 4, 4, 0, 0, 0, 1 } },
-        { R"(<VANTORELLE><PARAM id="display" value="2"/></VANTORELLE>)", { 4, 3, 4, 4, 0, 0, 2, 1 } },
-        { R"(<VANTORELLE><PARAM id="size"/></VANTORELLE>)", { 4, 3, 4, 4, 0, 0, 0, 1 } },
-        { R"(<VANTORELLE><PARAM id="size" value="40"/><PARAM id="bright" value="-3"/></VANTORELLE>)", { 8, 3, 0, 4, 0, 0, 0, 1 } },
-        { R"(<VANTORELLE><PARAM id="hold" value="0.5"/><PARAM id="power" value="0.49"/></VANTORELLE>)", { 4, 3, 4, 4, 1, 0, 0, 0 } },
-        { R"(<VANTORELLE><PARAM id="colour" value="3"/><PARAM id="channel" value="6"/></VANTORELLE>)", { 4, 3, 4, 4, 0, 6, 0, 1 } },
+        { R"(<vantorelle><PARAM id="size" value="7"/></vantorelle>)", { 7, 6, 1, 7, 1, 5, 1, 0 } },
+        { R"(<VANTORELLE><PARAM id="display" value="2"/></VANTORELLE>)", { 8, 6, 1, 7, 1, 5, 2, 0 } },
+        // Without a value the parameter takes its default.
+        { R"(<VANTORELLE><PARAM id="size"/></VANTORELLE>)", { 4, 6, 1, 7, 1, 5, 1, 0 } },
+        { R"(<VANTORELLE><PARAM id="size" value="40"/><PARAM id="bright" value="-3"/></VANTORELLE>)", { 8, 6, 0, 7, 1, 5, 1, 0 } },
+        { R"(<VANTORELLE><PARAM id="hold" value="0.49"/><PARAM id="power" value="0.5"/></VANTORELLE>)", { 8, 6, 1, 7, 0, 5, 1, 1 } },
+        { R"(<VANTORELLE><PARAM id="colour" value="3"/><PARAM id="channel" value="6"/></VANTORELLE>)", { 8, 6, 1, 7, 1, 6, 1, 0 } },
         // Values that are not finite numbers are dropped; the parameter keeps its value.
-        { R"(<VANTORELLE><PARAM id="size" value="nan"/><PARAM id="sweep" value="inf"/><PARAM id="focus" value="1"/></VANTORELLE>)", { 4, 3, 4, 1, 0, 0, 0, 1 } },
+        { R"(<VANTORELLE><PARAM id="size" value="nan"/><PARAM id="sweep" value="inf"/><PARAM id="focus" value="1"/></VANTORELLE>)", { 8, 6, 1, 1, 1, 5, 1, 0 } },
+        // Text that is not a number reads as 0.
+        { R"(<VANTORELLE><PARAM id="sweep" value="abc"/></VANTORELLE>)", { 8, 0, 1, 7, 1, 5, 1, 0 } },
     };
 
     for (const auto& c : cases)
     {
         auto processor = std::make_unique<VantorelleProcessor>();
-        setAll (*processor, { 1, 1, 1, 1, 1, 1, 1, 1 });
-        setAll (*processor, defaults);
+        setAll (*processor, before);
         restore (*processor, chunkFor (c.xml));
         EXPECT_EQ (allValues (*processor), c.expected) << c.xml;
+    }
+}
+
+// A host that saves the session again after a restore must store what the plug-in shows:
+// every parameter's current value, as a number.
+TEST (SessionState, NextChunkHoldsEveryValueTakenAsANumber)
+{
+    const char* const chunks[] = {
+        R"(<VANTORELLE><PARAM id="display" value="2"/></VANTORELLE>)",
+        R"(<VANTORELLE><PARAM id="size" value="nan"/><PARAM id="sweep" value="inf"/><PARAM id="bright" value="-inf"/></VANTORELLE>)",
+        R"(<VANTORELLE><PARAM id="size"/><PARAM id="hold"/><PARAM id="channel"/></VANTORELLE>)",
+        R"(<VANTORELLE><PARAM id="sweep" value="abc"/><PARAM id="focus" value="x"/><PARAM id="power" value=""/></VANTORELLE>)",
+        R"(<VANTORELLE><PARAM id="size" value="99"/><PARAM id="channel" value="-4"/><PARAM id="hold" value="0.7"/></VANTORELLE>)",
+    };
+
+    for (const auto* xml : chunks)
+    {
+        // Once from the defaults, where a restored default changes no parameter, and once
+        // from other values.
+        for (const auto& start : { defaults, before })
+        {
+            auto processor = std::make_unique<VantorelleProcessor>();
+            setAll (*processor, start);
+            restore (*processor, chunkFor (xml));
+
+            juce::MemoryBlock next;
+            processor->getStateInformation (next);
+            const auto saved = juce::AudioProcessor::getXmlFromBinary (next.getData(), (int) next.getSize());
+            ASSERT_NE (saved, nullptr);
+
+            for (auto* id : parameterIds)
+            {
+                const auto* param = saved->getChildByAttribute ("id", id);
+                ASSERT_NE (param, nullptr) << xml << ": " << id;
+                const auto text = param->getStringAttribute ("value");
+                EXPECT_TRUE (text.isNotEmpty() && text.containsOnly ("0123456789.-")) << xml << ": " << id << " = \"" << text << "\"";
+                EXPECT_EQ (text.getFloatValue(), plain (*processor, id)) << xml << ": " << id;
+            }
+        }
     }
 }
 
