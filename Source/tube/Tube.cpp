@@ -73,7 +73,8 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
         bannerSeconds = bannerDuration;
     }
 
-    lastTickMs = clockSource();
+    if (const auto now = clockSource(); std::isfinite (now))
+        lastTickMs = now;
 }
 
 Tube::~Tube() = default;
@@ -154,23 +155,37 @@ void Tube::timerCallback()
     // A hidden tube does no work; the next shown tick measures from here, so nothing jumps.
     if (! isShowing())
     {
-        lastTickMs = now;
+        if (std::isfinite (now))
+            lastTickMs = now;
         return;
     }
 
-    if (frameIsDue (now))
-        tickAt (now);
+    wake (now);
+}
+
+void Tube::wake (double nowMs)
+{
+    ++wakesSinceFrame;
+    if (frameIsDue (nowMs))
+        tickAt (nowMs);
 }
 
 bool Tube::frameIsDue (double nowMs) const
 {
-    return nowMs - lastTickMs >= dueFraction * frameIntervalMs;
+    // Counting the timer's wakes as well keeps the picture going on a clock that stands
+    // still, has jumped back or reads NaN: then a frame comes one wake late.
+    return nowMs - lastTickMs >= dueFraction * frameIntervalMs || wakesSinceFrame > frameIntervalMs / wakeMs;
 }
 
 void Tube::tickAt (double nowMs)
 {
-    const auto dt = juce::jlimit (0.0, maxTickSeconds, (nowMs - lastTickMs) / 1000.0);
-    lastTickMs = nowMs;
+    // A clock that stands still, has gone back or reads NaN counts one frame interval,
+    // so that the animations still run; one that has leapt ahead counts the longest tick.
+    const auto elapsed = (nowMs - lastTickMs) / 1000.0;
+    const auto dt = elapsed > 0.0 ? std::min (elapsed, maxTickSeconds) : frameIntervalMs / 1000.0;
+    if (std::isfinite (nowMs))
+        lastTickMs = nowMs;
+    wakesSinceFrame = 0;
     clock += dt;
     frameSeconds = std::max (dt, 0.001);
 
@@ -311,8 +326,11 @@ void Tube::governFrameRate (double tickStartMs)
 {
     // Halve the frame rate on machines where a tick costs more than 5 ms on average,
     // and come back only once it costs less than 2.5 ms.
+    // What a hostile clock says a tick cost is bounded, so it can neither stick the
+    // average at NaN nor hold the rate down for long.
     const auto cost = clockSource() - tickStartMs;
-    tickCostMs += 0.05 * (cost - tickCostMs);
+    if (std::isfinite (cost))
+        tickCostMs += 0.05 * (juce::jlimit (0.0, 100.0, cost) - tickCostMs);
 
     if (frameIntervalMs == slowFrameMs && tickCostMs < 2.5)
         frameIntervalMs = fastFrameMs;

@@ -74,6 +74,7 @@ private:
     void advanceState (double dt);
     void render();
     void governFrameRate (double tickStartMs);
+    void wake (double nowMs);
     bool frameIsDue (double nowMs) const;
     juce::Colour phosphorColour (int channelIndex, float hueOffset) const;
 
@@ -162,6 +163,7 @@ private:
     static constexpr int maxMarksInRow = 64;
     double clock = 0.0;
     double lastTickMs = 0.0;
+    int wakesSinceFrame = 0;
     double tickCostMs = 0.0;
     int frameIntervalMs = 16;
     double switchTime = 0.0;

@@ -33,6 +33,8 @@ struct TubeProbe
     double tickCostMs() const { return tube.tickCostMs; }
     int frameIntervalMs() const { return tube.frameIntervalMs; }
     bool frameIsDue (double nowMs) const { return tube.frameIsDue (nowMs); }
+    /** One wake of the frame timer at this time, as if the tube were on screen. */
+    void wake (double nowMs) { tube.wake (nowMs); }
     double cardTime() const { return tube.cardTime; }
     double rollTime() const { return tube.rollTime; }
     float cardEnvelope() const { return tube.cardEnvelope; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 // The tube's clock, power and channel-change state machines, hold, and the frame-rate
@@ -241,6 +242,60 @@ TEST_F (TubeState, HiddenTubeDoesNoWork)
     // The next shown tick measures from the hidden one: no jump.
     f.tick (0.01);
     EXPECT_NEAR (probe.clock() - clock, 0.01, 1e-9);
+}
+
+// The clock comes from the system, and systems misbehave: whatever it reads, frames keep
+// coming, time in the picture keeps moving and stays a number, and a good clock afterwards
+// finds everything as it should be.
+TEST_F (TubeState, HostileClockNeverStopsThePicture)
+{
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto start = f.nowMs;
+
+    struct Stretch
+    {
+        const char* what;
+        std::function<double (int)> reading; // the clock at the timer's n-th wake
+        double extraCostMs = 0.0;
+    };
+    const Stretch stretches[] = {
+        { "jumped back an hour", [start] (int n) { return start - 3.6e6 + 8.0 * n; } },
+        { "standing still", [start] (int) { return start; } },
+        { "reading NaN", [] (int) { return nan; } },
+        { "leapt hours ahead", [start] (int n) { return start + 3.6e7 + 8.0 * n; } },
+        { "leaping an hour within every tick", [start] (int n) { return start + 3.6e7 + 8.0 * n; }, 3.6e6 },
+        { "NaN within every tick", [start] (int n) { return start + 3.6e7 + 8.0 * (n + 60); }, nan },
+    };
+
+    for (const auto& stretch : stretches)
+    {
+        int frames = 0;
+        for (int n = 0; n < 60; ++n)
+        {
+            f.nowMs = stretch.reading (n);
+            f.extraCostMs = stretch.extraCostMs;
+            const auto before = probe.clock();
+            probe.wake (f.nowMs);
+            frames += probe.clock() != before ? 1 : 0;
+        }
+
+        EXPECT_GE (frames, 12) << stretch.what; // 60 wakes of 8 ms: 30 frames at 60 a second, 15 at 30
+        EXPECT_TRUE (std::isfinite (probe.clock())) << stretch.what;
+        EXPECT_TRUE (std::isfinite (probe.tickCostMs())) << stretch.what;
+    }
+
+    // A good clock again: the switch-on has long finished and the governor is back at 60.
+    f.extraCostMs = 0.0;
+    const auto resumed = f.nowMs;
+    for (int n = 1; n <= 250; ++n)
+    {
+        f.nowMs = resumed + 8.0 * n;
+        probe.wake (f.nowMs);
+    }
+    EXPECT_EQ (probe.powerLevel(), 1.0f);
+    EXPECT_EQ (probe.powerDirection(), 0);
+    EXPECT_EQ (probe.frameIntervalMs(), 16);
+    EXPECT_FALSE (f.tube->frame().isNull());
 }
 
 TEST (TubeRawValues, NonsenseFromTheHostNeverBreaksThePicture)
