@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "WellFormedXml.h"
+#include "kyt/WellFormedXml.h"
 
 #include <algorithm>
 #include <cmath>

@@ -39,7 +39,6 @@ target_sources(Vantorelle PRIVATE
     Source/ParameterLayout.cpp
     Source/ParameterText.cpp
     Source/SessionState.cpp
-    Source/WellFormedXml.cpp
     Source/PluginEditor.cpp
     Source/VantorelleContent.cpp
     Source/VantorelleContentArtwork.cpp

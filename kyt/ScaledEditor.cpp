@@ -78,9 +78,6 @@ void ScaledEditor::resized()
     if (approximatelyEqual (settings::zoomFor (settingsKey, noStoredZoom), zoom))
         return;
 
-    auto& store = settings::file();
-    store.setValue (settings::zoomEntryName (settingsKey), zoom);
-    store.getFile().getParentDirectory().createDirectory();
-    store.saveIfNeeded();
+    settings::storeZoom (settingsKey, zoom);
 }
 } // namespace kyt

@@ -3,6 +3,7 @@ target_sources(Vantorelle PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SnappedBool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextNumbers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WellFormedXml.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Fonts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScaledEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostWindows.cpp)

@@ -30,11 +30,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-asan --parallel "$jobs" --target PluginHostTests
 ASAN_OPTIONS="detect_leaks=1" ctest --test-dir build-asan --output-on-failure -R '^Vst3EditorStress$'
 
-echo "== Fuzzing the state and text readers"
+echo "== Fuzzing the state, text and settings readers"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVANTORELLE_TESTS=OFF -DVANTORELLE_FUZZERS=ON -DVANTORELLE_SANITIZER=address
-cmake --build build-fuzz --parallel "$jobs" --target StateFuzzer
-ctest --test-dir build-fuzz --output-on-failure -R '^StateFuzzer$'
+cmake --build build-fuzz --parallel "$jobs" --target StateFuzzer SettingsFuzzer
+ctest --test-dir build-fuzz --output-on-failure -R '^(State|Settings)Fuzzer$'
 
 echo "== All tests passed"

@@ -34,7 +34,7 @@ protected:
         store.clear();
         ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
         ASSERT_TRUE (settingsFile().replaceWithText (settingsDocument (entries), false, false, "\n"));
-        store.reload();
+        kyt::settings::reread();
     }
 
     static juce::File settingsFile() { return kyt::settings::file().getFile(); }

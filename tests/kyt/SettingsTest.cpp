@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 using testing_support::settingsDocument;
@@ -33,7 +34,7 @@ protected:
             ASSERT_TRUE (fileOnDisk().deleteFile());
         }
 
-        store.reload();
+        kyt::settings::reread();
     }
 };
 } // namespace
@@ -91,4 +92,81 @@ TEST_F (SettingsStore, ReadingNeverWrites)
     EXPECT_EQ (kyt::settings::file().getAllProperties().size(), 1);
     EXPECT_FALSE (kyt::settings::file().getAllProperties().containsKey ("zoom.Vantorelle"));
     EXPECT_EQ (fileOnDisk().loadFileAsString(), text);
+}
+
+// A damaged file must never reach JUCE's reader, which loops forever on some texts: the
+// store reads it as empty, and the file is moved aside so that nothing in it is lost.
+TEST_F (SettingsStore, SetsADamagedFileAsideAndReadsNothing)
+{
+    const auto bytesOf = [] (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); };
+    const auto good = settingsDocument ({ { "zoom.Vantorelle", "1.25" } });
+    juce::MemoryOutputStream garbage;
+    juce::Random random (5);
+    for (int i = 0; i < 4000; ++i)
+        garbage.writeByte ((char) random.nextInt (256));
+
+    juce::MemoryOutputStream huge;
+    huge << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    while (huge.getDataSize() < 3 * 1024 * 1024)
+        huge << "  <VALUE name=\"zoom.Vantorelle\" val=\"1.25\"/>\n";
+    huge << "</PROPERTIES>\n";
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "cut short", juce::MemoryBlock (good.toRawUTF8(), (size_t) good.getNumBytesAsUTF8() / 2) },
+        { "binary garbage", garbage.getMemoryBlock() },
+        { "a text JUCE's reader loops on", bytesOf ("<PROPERTIES><?\x01<\x01VANK\x01<VI?> 4ion=\"0.0<VALUE name=\"zoom.Vantorelle\" val=E>") },
+        { "malformed UTF-8", bytesOf ("<PROPERTIES><VALUE name=\"zoom.Vantorelle\" val=\"1.25\"/></PROPERTIES>\xc1") },
+        { "several megabytes", huge.getMemoryBlock() },
+    };
+
+    for (const auto& [what, bytes] : cases)
+    {
+        const auto aside = fileOnDisk().getSiblingFile ("Window.settings.damaged");
+        aside.deleteFile();
+        kyt::settings::file().clear();
+        ASSERT_TRUE (fileOnDisk().getParentDirectory().createDirectory());
+        ASSERT_TRUE (fileOnDisk().replaceWithData (bytes.getData(), bytes.getSize()));
+
+        kyt::settings::reread();
+        EXPECT_EQ (kyt::settings::zoomFor ("Vantorelle", 0.9), 0.9) << what;
+        EXPECT_FALSE (fileOnDisk().exists()) << what;
+
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (aside.loadFileAsData (kept)) << what;
+        EXPECT_EQ (kept, bytes) << what;
+
+        // Storing a zoom afterwards starts a good file.
+        kyt::settings::storeZoom ("Vantorelle", 1.1);
+        EXPECT_EQ (testing_support::entriesOnDisk (fileOnDisk())["zoom.Vantorelle"], "1.1") << what;
+    }
+}
+
+TEST_F (SettingsStore, ADirectoryInItsPlaceIsLeftAlone)
+{
+    storeReads (std::nullopt);
+    ASSERT_TRUE (fileOnDisk().createDirectory());
+    ASSERT_TRUE (fileOnDisk().getChildFile ("keep").replaceWithText ("mine"));
+
+    kyt::settings::reread();
+    EXPECT_EQ (kyt::settings::zoomFor ("Vantorelle", 0.9), 0.9);
+    kyt::settings::storeZoom ("Vantorelle", 1.3); // cannot be written, and must not fail
+
+    EXPECT_TRUE (fileOnDisk().isDirectory());
+    EXPECT_EQ (fileOnDisk().getChildFile ("keep").loadFileAsString(), "mine");
+    EXPECT_TRUE (fileOnDisk().deleteRecursively());
+}
+
+// Another product, perhaps in another process, may have written the file since this
+// process read it: storing a zoom keeps what is there now.
+TEST_F (SettingsStore, StoringKeepsWhatOthersWroteSinceOpening)
+{
+    storeReads (settingsDocument ({ { "zoom.Other", "0.7" } }));
+    ASSERT_TRUE (fileOnDisk().replaceWithText (settingsDocument ({ { "zoom.Other", "0.8" }, { "zoom.Third", "1.4" } }), false, false, "\n"));
+
+    kyt::settings::storeZoom ("Vantorelle", 1.2);
+
+    auto entries = testing_support::entriesOnDisk (fileOnDisk());
+    EXPECT_EQ (entries["zoom.Other"], "0.8");
+    EXPECT_EQ (entries["zoom.Third"], "1.4");
+    EXPECT_EQ (entries["zoom.Vantorelle"], "1.2");
 }

@@ -1,4 +1,4 @@
-#include "WellFormedXml.h"
+#include "kyt/WellFormedXml.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
     nothing else. Refused as well: document type declarations, comments and processing
     instructions inside elements, and nesting deeper than `maxDepth`.
 
-    Session chunks come from outside; JUCE's XML parser can loop forever or recurse
-    without bound on some malformed or hostile texts, so it only sees texts that pass. */
+    Session chunks and settings files come from outside; JUCE's XML parser can loop
+    forever or recurse without bound on some malformed or hostile texts, so it only sees
+    texts that pass. */
 bool isWellFormedXml (const char* text, std::size_t length, int maxDepth = 32) noexcept;
