@@ -25,9 +25,10 @@ void StackedFill::cutIntoSegments (int width, int height)
 {
     segments.clear();
 
-    for (const auto& [area, colour] : rectangles)
+    for (const auto& rectangle : rectangles)
     {
-        const Edges f (area);
+        const auto colour = rectangle.colour;
+        const Edges f (rectangle.area);
         if (! (f.totalBottom > 0 && f.totalTop < height && f.totalRight > 0 && f.totalLeft < width))
             continue;
 

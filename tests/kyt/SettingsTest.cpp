@@ -170,3 +170,38 @@ TEST_F (SettingsStore, StoringKeepsWhatOthersWroteSinceOpening)
     EXPECT_EQ (entries["zoom.Third"], "1.4");
     EXPECT_EQ (entries["zoom.Vantorelle"], "1.2");
 }
+
+// Two processes storing zooms at the same moment, a hundred times each: the file stays
+// readable and holds both products' last zooms.
+TEST_F (SettingsStore, TwoProcessesStoringAtOnceLoseNothing)
+{
+    storeReads (settingsDocument ({ { "zoom.Other", "0.7" } }));
+    const auto aside = fileOnDisk().getSiblingFile ("Window.settings.damaged");
+    aside.deleteFile();
+
+    juce::ChildProcess first, second;
+    ASSERT_TRUE (first.start (juce::StringArray { SETTINGS_WRITER, "First", "100" }, 0));
+    ASSERT_TRUE (second.start (juce::StringArray { SETTINGS_WRITER, "Second", "100" }, 0));
+
+    // Meanwhile the file must read as a settings document every time.
+    int reads = 0;
+    while (first.isRunning() || second.isRunning())
+    {
+        if (fileOnDisk().existsAsFile())
+        {
+            EXPECT_FALSE (testing_support::entriesOnDisk (fileOnDisk()).empty());
+            ++reads;
+        }
+        juce::Thread::sleep (1);
+    }
+
+    EXPECT_EQ (first.getExitCode(), 0u);
+    EXPECT_EQ (second.getExitCode(), 0u);
+    EXPECT_GT (reads, 0);
+
+    auto entries = testing_support::entriesOnDisk (fileOnDisk());
+    EXPECT_EQ (entries["zoom.Other"], "0.7");
+    EXPECT_EQ (entries["zoom.First"], "1.0");
+    EXPECT_EQ (entries["zoom.Second"], "1.0");
+    EXPECT_FALSE (aside.exists()); // no process ever found the file damaged
+}
