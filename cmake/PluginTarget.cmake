@@ -63,6 +63,14 @@ target_sources(Vantorelle PRIVATE
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")
 
+# The standalone app has its own entry point, which checks for a display first.
+target_sources(Vantorelle_Standalone PRIVATE Source/standalone/StandaloneMain.cpp)
+target_compile_definitions(Vantorelle_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
+if(UNIX AND NOT APPLE)
+    find_package(X11 REQUIRED)
+    target_link_libraries(Vantorelle_Standalone PRIVATE X11::X11)
+endif()
+
 target_include_directories(Vantorelle PUBLIC
     "${CMAKE_CURRENT_SOURCE_DIR}/Source"
     "${CMAKE_CURRENT_SOURCE_DIR}")
