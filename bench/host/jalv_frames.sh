@@ -20,12 +20,14 @@ start_xvfb 1280x1024x24
 
 fail() { echo "FAILED: $*"; cat "$work"/*.log 2>/dev/null || true; exit 1; }
 
-# A private JACK server, so nothing else on the machine is touched.
-export JACK_DEFAULT_SERVER="vantorelle-bench-$$"
+# A private JACK server, so nothing else on the machine is touched. JACK keeps a name in its
+# server registry, which holds only a few, even after the server has gone; one fixed name
+# reuses the same entry run after run.
+export JACK_DEFAULT_SERVER="vantorelle-bench"
 JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
 jack_pid=$!
 sine_pid=""
-# The JACK server is waited for, so that it leaves the machine's server registry clean.
+# The JACK server is waited for, so that the next run can take its name.
 trap 'kill $sine_pid "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; cleanup' EXIT
 sleep 1
 kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server did not start"
