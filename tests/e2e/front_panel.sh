@@ -71,8 +71,9 @@ run_at_zoom() {
 
     import -display "$DISPLAY" -window "$window" "$shots/front_panel_${zoom}_after.png"
 
+    # Up to 30 s: a loaded CI machine once took more than 10 s to see the app out.
     "$close_window" "$window" || fail "could not ask the window to close"
-    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$app_pid" 2>/dev/null && fail "the app did not quit when its window was closed"
     app_pid=""
 
