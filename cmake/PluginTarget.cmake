@@ -63,6 +63,13 @@ target_sources(Vantorelle PRIVATE
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")
 
+# After JUCE's helper has written the LV2 bundle's Turtle files (a post-build step added
+# before this one), correct what hosts would read wrongly from them.
+add_custom_command(TARGET Vantorelle_LV2 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "BUNDLE=$<TARGET_FILE_DIR:Vantorelle_LV2>"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/MendLv2Bundle.cmake"
+    VERBATIM)
+
 # The standalone app has its own entry point, which checks for a display first.
 target_sources(Vantorelle_Standalone PRIVATE Source/standalone/StandaloneMain.cpp)
 target_compile_definitions(Vantorelle_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
