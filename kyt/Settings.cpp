@@ -55,6 +55,13 @@ void setAsideIfDamaged (const juce::File& file)
         file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged"));
 }
 
+/** A file that is there but cannot be read may hold other products' entries, which a
+    store would lose by writing over it. */
+bool isUnreadable (const juce::File& file)
+{
+    return file.existsAsFile() && ! juce::FileInputStream (file).openedOk();
+}
+
 juce::PropertiesFile::Options openingOptions()
 {
     auto options = storeOptions();
@@ -104,14 +111,18 @@ void storeZoom (const juce::String& productKey, double zoom)
     // Other products, in this process or another, store into the same file: the entries
     // it holds now are read again and written back with this one. Should the lock not come
     // within a second (a process hung while holding it), the zoom is stored all the same.
+    // A file this process may not read is left as it is, and the zoom is not stored.
     auto& lock = Store::getInstance()->processLock;
     const auto locked = lock.enter (1000);
 
     auto& store = file();
     reread();
-    store.setValue (zoomEntryName (productKey), zoom);
-    store.getFile().getParentDirectory().createDirectory();
-    store.saveIfNeeded();
+    if (! isUnreadable (store.getFile()))
+    {
+        store.setValue (zoomEntryName (productKey), zoom);
+        store.getFile().getParentDirectory().createDirectory();
+        store.saveIfNeeded();
+    }
 
     if (locked)
         lock.exit();

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <optional>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using testing_support::settingsDocument;
 
 namespace
@@ -36,6 +41,26 @@ protected:
 
         kyt::settings::reread();
     }
+};
+
+/** Takes away, for its lifetime, the capabilities that let root read any file, so that a
+    file's permissions apply to this process as they would to a user's. */
+class WithoutFileAccessOverride
+{
+public:
+    WithoutFileAccessOverride()
+    {
+        syscall (SYS_capget, &header, saved);
+        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall (SYS_capset, &header, reduced);
+    }
+
+    ~WithoutFileAccessOverride() { syscall (SYS_capset, &header, saved); }
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
 };
 } // namespace
 
@@ -154,6 +179,29 @@ TEST_F (SettingsStore, ADirectoryInItsPlaceIsLeftAlone)
     EXPECT_TRUE (fileOnDisk().isDirectory());
     EXPECT_EQ (fileOnDisk().getChildFile ("keep").loadFileAsString(), "mine");
     EXPECT_TRUE (fileOnDisk().deleteRecursively());
+}
+
+// A file the user may not read: nothing is read from it, and storing a zoom leaves it as it
+// is rather than writing over entries this process could not see.
+TEST_F (SettingsStore, AFileThatCannotBeReadIsLeftAlone)
+{
+    const auto text = settingsDocument ({ { "zoom.Vantorelle", "1.25" }, { "zoom.Other", "0.7" } });
+    storeReads (text);
+    ASSERT_EQ (::chmod (fileOnDisk().getFullPathName().toRawUTF8(), 0), 0);
+
+    {
+        const WithoutFileAccessOverride asAUser;
+        ASSERT_FALSE (juce::FileInputStream (fileOnDisk()).openedOk()) << "the file can still be read";
+
+        kyt::settings::file().clear(); // as a process opening the store finds it
+        kyt::settings::reread();
+        EXPECT_EQ (kyt::settings::zoomFor ("Vantorelle", 0.9), 0.9);
+        kyt::settings::storeZoom ("Vantorelle", 1.3);
+    }
+
+    ASSERT_EQ (::chmod (fileOnDisk().getFullPathName().toRawUTF8(), 0644), 0);
+    EXPECT_EQ (fileOnDisk().loadFileAsString(), text);
+    EXPECT_FALSE (fileOnDisk().getSiblingFile ("Window.settings.damaged").exists());
 }
 
 // Another product, perhaps in another process, may have written the file since this
