@@ -2,6 +2,7 @@
 // host thread automates every parameter and runs audio. Run under AddressSanitizer
 // with leak detection, on an X display.
 
+#include "BuiltPlugins.h"
 #include "PendingMessages.h"
 
 #include <gtest/gtest.h>
@@ -37,20 +38,6 @@ private:
     juce::Array<juce::AudioProcessorParameter*> parameters;
 };
 
-std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (juce::AudioPluginFormatManager& manager)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* format : manager.getFormats())
-        if (format->getName() == "VST3")
-            format->findAllTypesForFile (found, juce::File (VANTORELLE_VST3_BUNDLE).getFullPathName());
-
-    if (found.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    return manager.createPluginInstance (*found.getFirst(), 48000.0, 512, error);
-}
-
 /** Opens the editor in a window of its own, lets it run a few frames, and closes it. */
 void openAndClose (juce::AudioPluginInstance& instance)
 {
@@ -81,7 +68,7 @@ TEST (EditorStress, Vst3EditorOpensAndCloses200TimesWhileEveryParameterIsAutomat
 {
     juce::AudioPluginFormatManager manager;
     manager.addDefaultFormats();
-    auto instance = loadBuiltVst3 (manager);
+    auto instance = builtplugins::load (manager, "VST3");
     ASSERT_NE (instance, nullptr) << "the built VST3 could not be loaded";
     instance->prepareToPlay (48000.0, 512);
     GestureCounter counter (*instance);

@@ -1,3 +1,5 @@
+#include "BuiltPlugins.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,28 +11,12 @@ namespace
 struct Format
 {
     const char* name;
-    std::function<std::unique_ptr<juce::PluginDescription> (juce::AudioPluginFormat&)> describe;
     bool hostOrderAndTexts; // LV2 hosts sort parameters by their URIs and show numbers, not texts
 };
 
 void PrintTo (const Format& format, std::ostream* os) { *os << format.name; }
 
-std::unique_ptr<juce::PluginDescription> firstType (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, fileOrIdentifier);
-    return found.isEmpty() ? nullptr : std::make_unique<juce::PluginDescription> (*found.getFirst());
-}
-
-const Format formats[] = {
-    { "VST3", [] (juce::AudioPluginFormat& f) { return firstType (f, juce::File (VANTORELLE_VST3_BUNDLE).getFullPathName()); }, true },
-    { "LV2", [] (juce::AudioPluginFormat& f)
-      {
-          // lilv finds bundles by folder; the identifier is then the plug-in's URI.
-          const auto uris = f.searchPathsForPlugins (juce::FileSearchPath (juce::File (VANTORELLE_LV2_FOLDER).getFullPathName()), true, false);
-          return uris.contains (VANTORELLE_LV2_URI) ? firstType (f, VANTORELLE_LV2_URI) : nullptr;
-      }, false },
-};
+const Format formats[] = { { "VST3", true }, { "LV2", false } };
 
 class HostedPlugin : public testing::TestWithParam<Format>
 {
@@ -38,12 +24,7 @@ protected:
     void SetUp() override
     {
         manager.addDefaultFormats();
-        for (auto* f : manager.getFormats())
-            if (f->getName() == GetParam().name)
-                format = f;
-
-        ASSERT_NE (format, nullptr);
-        description = GetParam().describe (*format);
+        description = builtplugins::describe (manager, GetParam().name);
         ASSERT_NE (description, nullptr) << "the built " << GetParam().name << " plug-in was not found";
     }
 
@@ -69,7 +50,6 @@ protected:
     static constexpr const char* names[] = { "Size", "Sweep", "Bright", "Focus", "Hold", "Channel", "Display", "Power" };
 
     juce::AudioPluginFormatManager manager;
-    juce::AudioPluginFormat* format = nullptr;
     std::unique_ptr<juce::PluginDescription> description;
 };
 } // namespace
