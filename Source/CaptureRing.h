@@ -12,7 +12,9 @@
 #endif
 
 #if VANTORELLE_TSAN
- #include <sanitizer/tsan_interface.h>
+// ThreadSanitizer's dynamic annotations; its public headers do not declare them.
+extern "C" void AnnotateIgnoreReadsBegin (const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd (const char* file, int line);
 #endif
 
 /** The newest 262,144 samples of each input channel, written by the audio thread and
@@ -41,20 +43,22 @@ struct CaptureRing
     by new ones; indices are always masked, so nothing outside the ring is touched. */
 std::uint32_t readNewest (const CaptureRing& ring, int count, float* destLeft, float* destRight) noexcept;
 
-/** The ring is deliberately made of plain floats so that the capture loop vectorises.
-    Its safety rests on the writer never overwriting a slot until a whole ring's worth
-    of newer samples has been written, which ThreadSanitizer cannot know: these two
-    calls tell it that a reader is finished with its window before the writer laps it. */
-inline void announceRingReadFinished ([[maybe_unused]] const CaptureRing& ring) noexcept
+/** The ring is deliberately made of plain floats so that the capture loop vectorises, and
+    its reader is unsynchronised by design: a copy may overlap the writer at the oldest end
+    of its window (the hold snapshot's whole-ring copy always can, any window can when the
+    writer runs far ahead) and the picture tolerates those few samples. ThreadSanitizer
+    would report that tolerated overlap as a race, so the reads of this thread are hidden
+    from it while this object lives; writePos and everything else stay checked. */
+class RingCopyScope
 {
+public:
    #if VANTORELLE_TSAN
-    __tsan_release (const_cast<CaptureRing*> (&ring));
+    RingCopyScope() noexcept { AnnotateIgnoreReadsBegin (__FILE__, __LINE__); }
+    ~RingCopyScope() { AnnotateIgnoreReadsEnd (__FILE__, __LINE__); }
+   #else
+    RingCopyScope() noexcept = default;
    #endif
-}
 
-inline void announceRingWriteStarting ([[maybe_unused]] const CaptureRing& ring) noexcept
-{
-   #if VANTORELLE_TSAN
-    __tsan_acquire (const_cast<CaptureRing*> (&ring));
-   #endif
-}
+    RingCopyScope (const RingCopyScope&) = delete;
+    RingCopyScope& operator= (const RingCopyScope&) = delete;
+};

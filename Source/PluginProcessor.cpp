@@ -118,8 +118,6 @@ void VantorelleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
 void VantorelleProcessor::captureBlock (const float* leftSource, const float* rightSource, int numSamples) noexcept
 {
-    announceRingWriteStarting (capture);
-
     const std::uint32_t start = capture.writePos.load (std::memory_order_relaxed);
 
     // Write in contiguous runs so that each run is a plain loop over arrays. A block

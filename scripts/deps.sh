@@ -20,6 +20,8 @@ if [[ "$level" == test || "$level" == bench ]]; then
         clang libclang-rt-14-dev        # ThreadSanitizer build and libFuzzer
         xvfb xdotool x11-utils imagemagick  # real windows, their ids and screenshots
         jalv jackd2                     # a real LV2 host on a JACK server without audio hardware
+        liblilv-dev lv2-dev sordi       # the LV2 bundle read through lilv and validated against the schemas
+        ardour                          # a real DAW saving and reloading a session
     )
 fi
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test on a fresh Debian 12 machine:
 #   1. the plug-in, the unit, host and end-to-end tests (build/)
-#   2. the concurrency test under ThreadSanitizer (build-tsan/)
-#   3. the VST3's editor stress test under AddressSanitizer with leak detection (build-asan/)
+#   2. every test again under AddressSanitizer and UndefinedBehaviorSanitizer, with leak
+#      detection (build-asan/)
+#   3. the concurrency test and a shorter host stress test under ThreadSanitizer (build-tsan/)
 #   4. the fuzzers under AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/)
 set -euo pipefail
 
@@ -17,18 +18,24 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORELLE_TEST
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-echo "== Concurrency under ThreadSanitizer"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTORELLE_SANITIZER=thread
-cmake --build build-tsan --parallel "$jobs" --target ConcurrencyTests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure -R '^CaptureConcurrency\.'
-
-echo "== The VST3's editor opened and closed under automation, with AddressSanitizer"
+# jalv and Ardour are not instrumented and cannot load the instrumented LV2 (with the
+# sanitizers' runtime preloaded, Ardour hangs and jalv shows no window); the instrumented
+# LV2 and VST3 are hosted here through JUCE's hosting instead, stress test included.
+echo "== Every test again under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTORELLE_SANITIZER=address
-cmake --build build-asan --parallel "$jobs" --target PluginHostTests
-ASAN_OPTIONS="detect_leaks=1" ctest --test-dir build-asan --output-on-failure -R '^Vst3EditorStress$'
+cmake --build build-asan --parallel "$jobs"
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
+LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp" \
+    ctest --test-dir build-asan --output-on-failure --parallel "$jobs" \
+    -E '^(LV2EditorShowsInJalv|ArdourSessionKeepsTheValues)$'
+
+echo "== Concurrency and a shorter host stress test under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTORELLE_SANITIZER=thread
+cmake --build build-tsan --parallel "$jobs" --target ConcurrencyTests PluginHostTests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" VANTORELLE_STRESS_MS=60 \
+    ctest --test-dir build-tsan --output-on-failure -R '^(CaptureConcurrency\..*|HostStress)$'
 
 echo "== Fuzzing the state, text and settings readers"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
