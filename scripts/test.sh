@@ -34,7 +34,8 @@ echo "== Concurrency and a shorter host stress test under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTORELLE_SANITIZER=thread
 cmake --build build-tsan --parallel "$jobs" --target ConcurrencyTests PluginHostTests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" VANTORELLE_STRESS_MS=60 \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/support/tsan.supp" \
+VANTORELLE_STRESS_MS=60 \
     ctest --test-dir build-tsan --output-on-failure -R '^(CaptureConcurrency\..*|HostStress)$'
 
 echo "== Fuzzing the state, text and settings readers"

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -76,6 +77,10 @@ public:
 
     int blocks = 0, blocksChanged = 0;
 
+    /** Held by the audio thread through each block; a host holds it to keep a call from
+        overlapping the plug-in's processing. */
+    std::mutex processing;
+
 private:
     void run()
     {
@@ -90,7 +95,10 @@ private:
             for (int ch = 0; ch < 2; ++ch)
                 block.copyFrom (ch, 0, input, ch, 0, size);
 
-            plugin.processBlock (block, midi);
+            {
+                const std::lock_guard<std::mutex> inBlock (processing);
+                plugin.processBlock (block, midi);
+            }
             midi.clear();
 
             for (int ch = 0; ch < 2; ++ch)
@@ -150,6 +158,14 @@ int largestBlock (const juce::String& format, int prepared)
     return format == "VST3" ? prepared : prepared * 2 + 64;
 }
 
+/** Whether the format lets a host restore a state while the plug-in processes. VST3 does;
+    LV2 forbids restoring during a run call (unless the plug-in declares it thread-safe,
+    which JUCE's does not), so LV2 hosts hold the audio back meanwhile. */
+bool restoresDuringProcessing (const juce::String& format)
+{
+    return format == "VST3";
+}
+
 class HostStress : public testing::TestWithParam<const char*>
 {
 };
@@ -190,14 +206,24 @@ TEST_P (HostStress, AudioPassesUnchangedThroughEverythingAHostDoes)
                 for (int step = 0; juce::Time::getMillisecondCounter() < end; ++step)
                 {
                     testing_support::runPendingMessages();
+
+                    // Saving may overlap processing in every format.
+                    juce::MemoryBlock state;
                     if (step % 8 == 0)
-                    {
-                        juce::MemoryBlock state;
                         instance->getStateInformation (state);
+
+                    std::unique_lock<std::mutex> audioHeldBack (audio.processing, std::defer_lock);
+                    if (! restoresDuringProcessing (GetParam()))
+                        audioHeldBack.lock();
+                    if (step % 8 == 0)
                         instance->setStateInformation (state.getData(), (int) state.getSize());
-                    }
                     if (step % 16 == 8)
                         instance->setStateInformation (firstState.getData(), (int) firstState.getSize());
+                    if (step % 16 == 12) // a chunk cut short, as a damaged session file gives
+                        instance->setStateInformation (firstState.getData(), (int) firstState.getSize() / 2);
+                    if (audioHeldBack.owns_lock())
+                        audioHeldBack.unlock();
+
                     if (step % 32 == 0)
                         editor->createComponentSnapshot (editor->getLocalBounds()); // a whole frame, painted now
                     juce::Thread::sleep (2);
