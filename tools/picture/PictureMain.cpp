@@ -5,6 +5,8 @@
 
 #include <iostream>
 
+// Exit codes: 0 done, 1 the work failed (a file could not be read or written), 2 the
+// command line was wrong.
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -19,17 +21,23 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    if (args.isEmpty())
+    {
+        std::cerr << pictureUsage;
+        return 2;
+    }
+
     juce::String error;
     const auto options = parsePictureOptions (args, error);
     if (! options)
     {
-        std::cerr << error << "\n\n" << pictureUsage;
+        std::cerr << "vantorelle-picture: " << error << "\n";
         return 2;
     }
 
     if (! runPicture (*options, error))
     {
-        std::cerr << error << "\n";
+        std::cerr << "vantorelle-picture: " << error << "\n";
         return 1;
     }
 
