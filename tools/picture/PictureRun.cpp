@@ -49,7 +49,7 @@ std::optional<Stretch> stretchFor (const PictureOptions& options, const SignalSo
                                    juce::String& error)
 {
     const auto rate = source.sampleRate();
-    Stretch stretch { (juce::int64) (options.start * rate), options.seconds.value_or (2.0) };
+    Stretch stretch { (juce::int64) std::floor (options.start * rate), options.seconds.value_or (2.0) };
 
     if (const auto length = source.length())
     {
@@ -214,14 +214,18 @@ bool runPicture (const PictureOptions& options, juce::String& error)
             || ! video->start (composer.width(), composer.height(), (int) options.framesPerSecond, sound.getFile(), error)))
         return false;
 
-    AudioFeed feed (*source, *processor, stretch->startSample + (juce::int64) ((firstTick - 1) * tickSeconds * rate));
+    // The audio up to tick n of the run, counted in whole samples so that a run that
+    // starts later in the audio feeds the processor the same blocks at the same ticks.
+    const auto samplesAtTick = [&] (juce::int64 tick) { return stretch->startSample + (juce::int64) std::floor ((double) tick * rate / PictureOptions::tubeFramesPerSecond); };
+
+    AudioFeed feed (*source, *processor, samplesAtTick (firstTick - 1));
     Progress progress ((double) ticks * tickSeconds, options.quiet);
     juce::int64 nextFrame = 1;
 
     for (auto tick = (juce::int64) firstTick; tick <= ticks; ++tick)
     {
         const auto seconds = (double) tick / PictureOptions::tubeFramesPerSecond;
-        feed.feedUpTo (stretch->startSample + (juce::int64) (seconds * rate));
+        feed.feedUpTo (samplesAtTick (tick));
 
         while (nextChange < changes.size() && changes[nextChange].seconds <= seconds)
             setPlain (*processor, changes[nextChange++]);
@@ -234,8 +238,12 @@ bool runPicture (const PictureOptions& options, juce::String& error)
 
         for (; nextFrame <= frames && tickOfFrame (nextFrame, options.framesPerSecond) == tick; ++nextFrame)
         {
+            const auto toFolder = folder != nullptr && nextFrame % options.every == 0;
+            if (! toFolder && video == nullptr)
+                continue;
+
             const auto& picture = composer.compose();
-            if (folder != nullptr && nextFrame % options.every == 0 && ! folder->write (picture, (int) nextFrame, error))
+            if (toFolder && ! folder->write (picture, (int) nextFrame, error))
                 return false;
             if (video != nullptr && ! video->write (picture, error))
                 return false;
