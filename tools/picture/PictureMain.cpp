@@ -1,5 +1,6 @@
 #include "PictureOptions.h"
 #include "PictureRun.h"
+#include "Platform.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,6 +10,7 @@
 // command line was wrong.
 int main (int argc, char** argv)
 {
+    platform::keepAwayFromDisplays();
     const juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray args;

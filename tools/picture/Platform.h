@@ -37,6 +37,12 @@ bool renameOnto (const juce::File& from, const juce::File& to);
 /** Whether standard error is a terminal (where a progress line can rewrite itself). */
 bool standardErrorIsTerminal();
 
+/** Makes sure this process never connects to an X server. The tool draws nothing on
+    screen, but JUCE opens the display when the set's controls make their mouse cursors,
+    and falls back to display :0 when DISPLAY is unset; a display that went away mid-run
+    would then end the render. Call before JUCE starts. */
+void keepAwayFromDisplays();
+
 /** The executable called `name` in a folder of PATH, or a null file. */
 juce::File findOnPath (const juce::String& name);
 

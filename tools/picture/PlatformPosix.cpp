@@ -58,6 +58,12 @@ bool standardErrorIsTerminal()
     return ::isatty (STDERR_FILENO) != 0;
 }
 
+void keepAwayFromDisplays()
+{
+    // A display number no X server can have: opening it fails at once, locally.
+    ::setenv ("DISPLAY", ":-1", 1);
+}
+
 juce::File findOnPath (const juce::String& name)
 {
     const auto* path = std::getenv ("PATH");
