@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them; prints medians and ratios. Then measures
+# Builds the benchmarks in Release and runs them; prints medians and ratios. Times the
+# picture tool making a video of a 60 s track (bench/picture/render_video.sh). Then measures
 # the plug-in in a real host: the LV2's editor in jalv.gtk3 under Xvfb, frames per second
 # and the host's CPU (skip this part with --no-host).
 set -euo pipefail
@@ -20,6 +21,8 @@ fi
 for bench in build-bench/bench/*Bench; do
     "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
+
+bench/picture/render_video.sh build-bench/tools/picture/vantorelle-picture build-bench/picture-bench
 
 if ((in_host)); then
     echo "== In a real host: jalv.gtk3, two sines, 20 s from the editor's switch-on"

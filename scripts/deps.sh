@@ -12,6 +12,9 @@ packages=(
     # the framework and the libraries its modules use on Linux
     juce-modules-source libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl-dev
+    # run by vantorelle-picture for videos and audio formats other than WAV and AIFF
+    # (and, with its ffprobe, by the tests that read those videos back)
+    ffmpeg
 )
 
 if [[ "$level" == test || "$level" == bench ]]; then

@@ -1,12 +1,16 @@
 #include "PictureOptions.h"
 #include "PictureRun.h"
+#include "Platform.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
 
+// Exit codes: 0 done, 1 the work failed (a file could not be read or written), 2 the
+// command line was wrong.
 int main (int argc, char** argv)
 {
+    platform::keepAwayFromDisplays();
     const juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray args;
@@ -19,17 +23,23 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    if (args.isEmpty())
+    {
+        std::cerr << pictureUsage;
+        return 2;
+    }
+
     juce::String error;
     const auto options = parsePictureOptions (args, error);
     if (! options)
     {
-        std::cerr << error << "\n\n" << pictureUsage;
+        std::cerr << "vantorelle-picture: " << error << "\n";
         return 2;
     }
 
     if (! runPicture (*options, error))
     {
-        std::cerr << error << "\n";
+        std::cerr << "vantorelle-picture: " << error << "\n";
         return 1;
     }
 

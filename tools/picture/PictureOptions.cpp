@@ -1,39 +1,80 @@
 #include "PictureOptions.h"
 
+#include "PanelLayout.h"
+
+#include <cmath>
+#include <cstdlib>
+
 namespace
 {
 const juce::StringArray parameterIds { "size", "sweep", "bright", "focus", "hold", "channel", "display", "power" };
 
-bool isNumber (const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE");
-}
-
+/** A decimal number written out in full, and finite ("2", "-0.5", "1e3"; not "", "2x", "inf"). */
 std::optional<double> numberFrom (const juce::String& text)
 {
-    if (! isNumber (text))
+    const auto utf8 = text.trim().toStdString();
+    if (utf8.empty() || utf8.find_first_not_of ("0123456789.-+eE") != std::string::npos)
         return std::nullopt;
-    return text.getDoubleValue();
+
+    char* end = nullptr;
+    const auto value = std::strtod (utf8.c_str(), &end);
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
 }
+
+/** Digits only, with an optional minus sign, within `low` to `high`. */
+std::optional<juce::int64> wholeNumberFrom (const juce::String& text, juce::int64 low, juce::int64 high)
+{
+    const auto t = text.trim();
+    const auto digits = t.startsWithChar ('-') ? t.substring (1) : t;
+    if (digits.isEmpty() || digits.length() > 18 || ! digits.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    const auto value = t.getLargeIntValue();
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+/** What a parameter accepts, for messages. */
+juce::String acceptedValues (const juce::String& id)
+{
+    if (id == "hold" || id == "power") return "on or off";
+    if (id == "channel") return "1 to 6 or U";
+    if (id == "display") return "wave, x-y or lab";
+    if (id == "size" || id == "sweep") return "a whole step from 0 to 8";
+    return "a whole step from 0 to 7";
+}
+
+juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+
+juce::String formatted (double value) { return juce::String (value, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd ("."); }
 } // namespace
 
 const char* const pictureUsage = R"(usage: vantorelle-picture [options]
 
-Feeds a signal through the plug-in, runs the picture tube on a virtual clock and
-writes frames as PNG.
+Feeds audio through the plug-in, runs the picture tube on its own clock of 60 pictures
+a second and writes PNG frames or a video with the sound.
 
-Signal:
-  --signal sine|two-tone|silence   generated signal (default sine; two-tone puts
-                                   the frequency on the left, 1.5 times it on the right)
-  --input FILE.wav                 play a WAV file instead
+Audio (the first two channels are shown):
+  --input FILE                     WAV or AIFF; other formats (FLAC, Ogg, MP3, ...)
+                                   when the ffmpeg program is installed
+  --signal sine|two-tone|silence   a generated signal instead (default sine; two-tone
+                                   puts the frequency on the left, 1.5 times it on the right)
   --frequency HZ                   default 1000
-  --level AMPLITUDE                peak level of generated signals, default 0.5
+  --level AMPLITUDE                peak level of generated signals, 0 to 1, default 0.5
   --rate HZ                        sample rate of generated signals, default 48000
 
 Run:
-  --seconds T                      how long to run, default 2
-  --fps N                          frames per second, default 60
+  --start T                        begin T seconds into the audio, default 0
+  --seconds T                      how long to run (default: to the end of the input
+                                   file, or 2 s of a generated signal)
+  --fps N                          frames written per second, up to 60, default 60
+                                   (the picture does not depend on it)
+  --no-intro                       start with the set already on, past its switch-on
   --seed N                         repeatable snow, flicker and channel-change rolls
+  --quiet                          no progress line and no notes
 
 Parameters (at the start; plain steps as the host sees them):
   --size 0-8  --sweep 0-8  --bright 0-7  --focus 0-7
@@ -43,9 +84,20 @@ Parameters (at the start; plain steps as the host sees them):
   --readout T:TEXT                 show a knob readout T seconds into the run
                                    (repeatable), e.g. --readout 1:"SIZE 2.0X"
 
-Output:
+Output (any of them):
   --out FILE.png                   the last frame
   --every N --out-dir DIR          every N-th frame as DIR/frame-00001.png ...
+  --video FILE.mp4                 H.264 video with the audio (.mp4, .mov or .mkv; needs
+                                   ffmpeg); --fps 30 or 60
+  --view tube|set                  the tube alone or the whole set (default: tube for
+                                   pictures, set for a video)
+  --frame 1280x720|1920x1080       centre the view on a black frame of this size
+                                   (default for a video: 1280x720)
+  --zoom Z                         the view's scale (default: 1, or the largest that
+                                   fits the frame)
+
+An existing output file is replaced only when it is a regular file that is not the
+input; the new file is written beside it and renamed into place when complete.
 )";
 
 std::optional<float> plainValueFor (const juce::String& id, const juce::String& text)
@@ -62,32 +114,48 @@ std::optional<float> plainValueFor (const juce::String& id, const juce::String& 
     if (id == "channel")
     {
         if (t == "u") return 6.0f;
-        const auto n = t.getIntValue();
-        if (isNumber (t) && n >= 1 && n <= 6) return (float) (n - 1);
+        if (const auto n = wholeNumberFrom (t, 1, 6)) return (float) (*n - 1);
         return std::nullopt;
     }
 
     if (id == "display")
     {
-        const juce::StringArray modes { "wave", "x-y", "lab" };
-        const auto index = modes.indexOf (t);
+        const auto index = juce::StringArray { "wave", "x-y", "lab" }.indexOf (t);
         if (index >= 0) return (float) index;
         return std::nullopt;
     }
 
-    const auto highest = (id == "size" || id == "sweep") ? 8 : 7;
-    const auto n = t.getIntValue();
-    if (isNumber (t) && n >= 0 && n <= highest)
-        return (float) n;
-
+    if (const auto n = wholeNumberFrom (t, 0, (id == "size" || id == "sweep") ? 8 : 7))
+        return (float) *n;
     return std::nullopt;
+}
+
+juce::Point<int> PictureOptions::viewSize (View view)
+{
+    return view == View::tube ? panel::tubeArea.getBottomRight() - panel::tubeArea.getPosition()
+                              : juce::Point<int> { panel::designWidth, panel::designHeight };
+}
+
+double PictureOptions::effectiveZoom() const
+{
+    if (zoom)
+        return *zoom;
+    if (frameWidth == 0)
+        return 1.0;
+
+    // The largest zoom in hundredths that fits the frame.
+    const auto size = viewSize (view);
+    return std::floor (std::min ((double) frameWidth / size.x, (double) frameHeight / size.y) * 100.0) / 100.0;
 }
 
 std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args, juce::String& error)
 {
     PictureOptions options;
+    std::optional<View> view;
+    std::optional<double> framesPerSecond;
+    juce::String frame;
 
-    for (int i = 0; i < args.size(); ++i)
+    for (int i = 0; i < args.size() && error.isEmpty(); ++i)
     {
         const auto& arg = args[i];
         const auto next = [&]() -> juce::String
@@ -100,88 +168,156 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
             return args[++i];
         };
 
-        const auto number = [&] (double& into) -> bool
+        // A number within [low, high] (or (low, high] when the low end is excluded).
+        const auto number = [&] (double low, double high, bool lowIncluded = true) -> std::optional<double>
         {
-            const auto value = numberFrom (next());
-            if (! value)
+            const auto text = next();
+            if (error.isNotEmpty())
+                return std::nullopt;
+
+            const auto value = numberFrom (text);
+            if (! value || *value > high || (lowIncluded ? *value < low : *value <= low))
             {
-                if (error.isEmpty())
-                    error = arg + " needs a number";
-                return false;
+                error = arg + " takes a number " + (lowIncluded ? "from " + formatted (low) + " to " : "more than " + formatted (low) + " and up to ")
+                        + formatted (high) + ", not " + quoted (text);
+                return std::nullopt;
             }
-            into = *value;
-            return true;
+            return value;
+        };
+
+        const auto file = [&]
+        {
+            const auto text = next();
+            return text.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (text);
         };
 
         if (arg == "--signal")
         {
             options.signal = next();
-            if (! juce::StringArray { "sine", "two-tone", "silence" }.contains (options.signal))
-                error = "unknown signal: " + options.signal;
+            if (error.isEmpty() && ! juce::StringArray { "sine", "two-tone", "silence" }.contains (options.signal))
+                error = "--signal takes sine, two-tone or silence, not " + quoted (options.signal);
         }
-        else if (arg == "--input")        options.input = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (arg == "--frequency")    number (options.frequency);
-        else if (arg == "--level")        number (options.level);
-        else if (arg == "--rate")         number (options.sampleRate);
-        else if (arg == "--seconds")      number (options.seconds);
-        else if (arg == "--fps")          number (options.framesPerSecond);
+        else if (arg == "--input")
+        {
+            options.input = file();
+            if (error.isEmpty() && options.input == juce::File())
+                error = "--input needs a file name";
+        }
+        else if (arg == "--frequency") { if (auto v = number (0.0, 100000.0, false)) options.frequency = *v; }
+        else if (arg == "--level")     { if (auto v = number (0.0, 1.0)) options.level = *v; }
+        else if (arg == "--rate")      { if (auto v = number (1000.0, 384000.0)) options.sampleRate = *v; }
+        else if (arg == "--start")     { if (auto v = number (0.0, PictureOptions::longestRunSeconds)) options.start = *v; }
+        else if (arg == "--seconds")   { if (auto v = number (0.0, PictureOptions::longestRunSeconds, false)) options.seconds = *v; }
+        else if (arg == "--fps")       { if (auto v = number (0.0, PictureOptions::tubeFramesPerSecond, false)) framesPerSecond = *v; }
+        else if (arg == "--zoom")      { if (auto v = number (0.25, 4.0)) options.zoom = *v; }
+        else if (arg == "--no-intro")  options.intro = false;
+        else if (arg == "--quiet")     options.quiet = true;
         else if (arg == "--seed")
         {
-            double n = 0;
-            if (number (n))
-                options.seed = (juce::int64) n;
+            const auto text = next();
+            if (const auto n = wholeNumberFrom (text, std::numeric_limits<juce::int64>::min(), std::numeric_limits<juce::int64>::max()))
+                options.seed = *n;
+            else if (error.isEmpty())
+                error = "--seed takes a whole number, not " + quoted (text);
         }
-        else if (arg == "--out")          options.out = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (arg == "--out-dir")      options.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (arg == "--every")
         {
-            double n = 0;
-            if (number (n))
-                options.every = (int) n;
+            const auto text = next();
+            if (const auto n = wholeNumberFrom (text, 1, 1000000))
+                options.every = (int) *n;
+            else if (error.isEmpty())
+                error = "--every takes a whole number from 1 to 1000000, not " + quoted (text);
+        }
+        else if (arg == "--out")     options.out = file();
+        else if (arg == "--out-dir") options.outDir = file();
+        else if (arg == "--video")   options.video = file();
+        else if (arg == "--view")
+        {
+            const auto text = next();
+            if (text == "tube" || text == "set")
+                view = text == "tube" ? View::tube : View::set;
+            else if (error.isEmpty())
+                error = "--view takes tube or set, not " + quoted (text);
+        }
+        else if (arg == "--frame")
+        {
+            frame = next();
+            if (error.isEmpty() && frame != "1280x720" && frame != "1920x1080")
+                error = "--frame takes 1280x720 or 1920x1080, not " + quoted (frame);
         }
         else if (arg == "--set")
         {
-            // T:name=value
             const auto entry = next();
             const auto time = numberFrom (entry.upToFirstOccurrenceOf (":", false, false));
-            const auto id = entry.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("=", false, false);
-            const auto value = plainValueFor (id, entry.fromFirstOccurrenceOf ("=", false, false));
-            if (! time || ! parameterIds.contains (id) || ! value)
-                error = "cannot read --set " + entry + " (expected T:name=value)";
-            else
+            const auto id = entry.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto valueText = entry.fromFirstOccurrenceOf ("=", false, false);
+
+            if (error.isNotEmpty())
+                break;
+            if (! entry.containsChar (':') || ! entry.containsChar ('=') || ! time)
+                error = "--set " + entry + ": expected T:name=value, e.g. --set 1.5:channel=3";
+            else if (*time < 0.0 || *time > PictureOptions::longestRunSeconds)
+                error = "--set " + entry + ": the time must be from 0 to " + formatted (PictureOptions::longestRunSeconds) + " seconds";
+            else if (! parameterIds.contains (id))
+                error = "--set " + entry + ": no parameter " + quoted (id) + " (there are " + parameterIds.joinIntoString (", ") + ")";
+            else if (const auto value = plainValueFor (id, valueText))
                 options.changes.push_back ({ *time, id, *value });
+            else
+                error = "--set " + entry + ": " + id + " takes " + acceptedValues (id) + ", not " + quoted (valueText);
         }
         else if (arg == "--readout")
         {
             const auto entry = next();
             const auto time = numberFrom (entry.upToFirstOccurrenceOf (":", false, false));
-            if (! time || ! entry.contains (":"))
-                error = "cannot read --readout " + entry + " (expected T:TEXT)";
-            else
+            if (error.isEmpty() && (! time || ! entry.containsChar (':') || *time < 0.0 || *time > PictureOptions::longestRunSeconds))
+                error = "--readout " + entry + ": expected T:TEXT with T from 0 to " + formatted (PictureOptions::longestRunSeconds);
+            else if (error.isEmpty())
                 options.readouts.push_back ({ *time, entry.fromFirstOccurrenceOf (":", false, false) });
         }
         else if (arg.startsWith ("--") && parameterIds.contains (arg.substring (2)))
         {
             const auto id = arg.substring (2);
-            const auto value = plainValueFor (id, next());
-            if (! value)
-                error = "bad value for " + arg;
-            else
+            const auto text = next();
+            if (const auto value = plainValueFor (id, text))
                 options.changes.push_back ({ 0.0, id, *value });
+            else if (error.isEmpty())
+                error = arg + " takes " + acceptedValues (id) + ", not " + quoted (text);
         }
         else
         {
-            error = "unknown option: " + arg;
+            error = "unknown option " + quoted (arg) + " (see --help)";
         }
-
-        if (error.isNotEmpty())
-            return std::nullopt;
     }
 
-    if (options.out == juce::File() && (options.outDir == juce::File() || options.every < 1))
-        error = "say where the picture goes: --out FILE.png, or --every N --out-dir DIR";
-    else if (! (options.seconds > 0.0) || ! (options.framesPerSecond > 0.0) || ! (options.sampleRate >= 1000.0))
-        error = "--seconds and --fps must be positive and --rate at least 1000";
+    if (error.isNotEmpty())
+        return std::nullopt;
+
+    const auto wantsFrames = options.outDir != juce::File() || options.every > 0;
+    const auto makesVideo = options.video != juce::File();
+
+    options.view = view.value_or (makesVideo ? View::set : View::tube);
+    options.framesPerSecond = framesPerSecond.value_or (PictureOptions::tubeFramesPerSecond);
+    if (frame.isNotEmpty() || makesVideo)
+    {
+        options.frameWidth = frame == "1920x1080" ? 1920 : 1280;
+        options.frameHeight = frame == "1920x1080" ? 1080 : 720;
+    }
+    const auto size = PictureOptions::viewSize (options.view);
+    const auto zoom = options.effectiveZoom();
+
+    if (options.out == juce::File() && ! wantsFrames && ! makesVideo)
+        error = "say where the picture goes: --out FILE.png, --every N --out-dir DIR, or --video FILE.mp4";
+    else if (wantsFrames && (options.outDir == juce::File() || options.every < 1))
+        error = options.outDir == juce::File() ? "--every needs --out-dir DIR" : "--out-dir needs --every N";
+    else if (makesVideo && ! juce::StringArray { ".mp4", ".mov", ".mkv" }.contains (options.video.getFileExtension().toLowerCase()))
+        error = "--video " + options.video.getFullPathName() + ": the name must end in .mp4, .mov or .mkv";
+    else if (makesVideo && framesPerSecond && *framesPerSecond != 30.0 && *framesPerSecond != 60.0)
+        error = "--fps with --video takes 30 or 60, not " + formatted (*framesPerSecond);
+    else if (options.input == juce::File() && options.frequency >= options.sampleRate / 2.0)
+        error = "--frequency must be below half the sample rate (" + formatted (options.sampleRate / 2.0) + " Hz)";
+    else if (options.frameWidth > 0 && (std::ceil (size.x * zoom) > options.frameWidth || std::ceil (size.y * zoom) > options.frameHeight))
+        error = "--zoom " + formatted (zoom) + " makes the " + (options.view == View::tube ? "tube" : "set") + " larger than the "
+                + juce::String (options.frameWidth) + "x" + juce::String (options.frameHeight) + " frame";
 
     if (error.isNotEmpty())
         return std::nullopt;

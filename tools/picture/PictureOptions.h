@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <optional>
 #include <vector>
@@ -13,16 +13,29 @@ struct ParameterChange
     float plainValue = 0.0f;
 };
 
-/** Everything the picture tool was asked to do. */
+/** What a frame shows: the picture tube alone or the whole front of the set. */
+enum class View
+{
+    tube,
+    set
+};
+
+/** Everything the picture tool was asked to do, checked for range and consistency. */
 struct PictureOptions
 {
+    static constexpr double longestRunSeconds = 36000.0;  // ten hours
+    static constexpr double tubeFramesPerSecond = 60.0;   // the tube's own clock
+
     juce::String signal = "sine";       // sine, two-tone or silence
-    juce::File input;                   // a WAV file instead of a generated signal
+    juce::File input;                   // an audio file instead of a generated signal
     double frequency = 1000.0;
     double level = 0.5;
     double sampleRate = 48000.0;
-    double seconds = 2.0;
-    double framesPerSecond = 60.0;
+
+    double start = 0.0;                 // where in the audio the run begins
+    std::optional<double> seconds;      // default: the rest of the input file, or 2 s
+    double framesPerSecond = 60.0;      // frames written per second of the run
+    bool intro = true;                  // false: the set is already on, its banner gone
 
     std::vector<ParameterChange> changes; // at 0 s: the starting values; later: --set
 
@@ -39,9 +52,21 @@ struct PictureOptions
     juce::File out;                     // the last frame
     juce::File outDir;                  // or every n-th frame into this folder
     int every = 0;
+    juce::File video;                   // or a video with the audio
+
+    View view = View::tube;             // default: tube for pictures, set for a video
+    int frameWidth = 0, frameHeight = 0; // the frame the view is centred on, 0: the view's own size
+    std::optional<double> zoom;         // default: 1, or the largest that fits the frame
+
+    bool quiet = false;
+
+    /** The view's size at zoom 1. */
+    static juce::Point<int> viewSize (View view);
+    double effectiveZoom() const;
 };
 
-/** Parses the command line. Returns nothing and fills `error` when it cannot. */
+/** Parses and checks the command line. Returns nothing and fills `error` with one line
+    naming the offending option when it cannot. */
 std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args, juce::String& error);
 
 /** Turns a parameter's typed value ("U", "lab", "on", "5") into its plain value. */

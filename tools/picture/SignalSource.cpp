@@ -1,7 +1,5 @@
 #include "SignalSource.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 namespace
 {
 class Generated : public SignalSource
@@ -11,6 +9,8 @@ public:
         : kind (std::move (kindToUse)), frequency (frequencyToUse), level (levelToUse), sampleRateHz (rate) {}
 
     double sampleRate() const override { return sampleRateHz; }
+    std::optional<juce::int64> length() const override { return std::nullopt; }
+    void seek (juce::int64 sample) override { position = sample; }
 
     void render (juce::AudioBuffer<float>& block) override
     {
@@ -32,49 +32,9 @@ private:
     double frequency, level, sampleRateHz;
     juce::int64 position = 0;
 };
-
-class WavFile : public SignalSource
-{
-public:
-    WavFile (juce::AudioBuffer<float> samplesToUse, double rate)
-        : samples (std::move (samplesToUse)), sampleRateHz (rate) {}
-
-    double sampleRate() const override { return sampleRateHz; }
-
-    void render (juce::AudioBuffer<float>& block) override
-    {
-        block.clear();
-        const int available = std::max (0, samples.getNumSamples() - position);
-        const int n = std::min (available, block.getNumSamples());
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, samples, std::min (ch, samples.getNumChannels() - 1), position, n);
-        position += n;
-    }
-
-private:
-    juce::AudioBuffer<float> samples;
-    double sampleRateHz;
-    int position = 0;
-};
 } // namespace
 
 std::unique_ptr<SignalSource> SignalSource::generated (const juce::String& kind, double frequency, double level, double sampleRate)
 {
     return std::make_unique<Generated> (kind, frequency, level, sampleRate);
-}
-
-std::unique_ptr<SignalSource> SignalSource::fromWavFile (const juce::File& file, juce::String& error)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-
-    if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples > std::numeric_limits<int>::max())
-    {
-        error = "cannot read " + file.getFullPathName() + " as a WAV file";
-        return nullptr;
-    }
-
-    juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
-    return std::make_unique<WavFile> (std::move (samples), reader->sampleRate);
 }

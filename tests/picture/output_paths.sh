@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Where the output goes: the tool refuses (exit 1, one line naming the option and the
+# path) to replace anything but a regular file that is not its input, and when it
+# refuses nothing in the folder changes; when it writes, only the intended files change
+# and no temporary file is left.
+source "$(dirname "$0")/common.sh" "$@"
+
+# Every entry below the sandbox with its type, size, inode and contents' checksum.
+state()
+{
+    find . -mindepth 1 ! -name out.txt ! -name err.txt ! -name 'state-*' -printf '%p %y %s %i %l\n' | sort
+    find . -type f ! -name out.txt ! -name err.txt ! -name 'state-*' -exec sha256sum {} + | sort
+}
+
+make_audio song.wav 1
+mkdir folder
+ln -s song.wav link.wav
+ln song.wav hardlink.wav
+mkfifo fifo.png
+ln -s nowhere.png dangling.png
+echo "not a folder" > plain-file
+mkdir -p trapped && ln -s ../song.wav trapped/frame-00001.png
+
+# exit | message | arguments
+refusals=(
+    "1|--out $PWD/folder: is a folder|--seconds 0.1 --out folder"
+    "1|--out $PWD/link.wav: is a symbolic link; refusing to replace it|--seconds 0.1 --out link.wav"
+    "1|--out $PWD/dangling.png: is a symbolic link; refusing to replace it|--seconds 0.1 --out dangling.png"
+    "1|--out $PWD/fifo.png: is a device, fifo or socket, not a regular file|--seconds 0.1 --out fifo.png"
+    "1|--out /dev/null: is a device, fifo or socket, not a regular file|--seconds 0.1 --out /dev/null"
+    "1|--out $PWD/song.wav: is the input file; refusing to overwrite it|--input song.wav --out song.wav"
+    "1|--out $PWD/hardlink.wav: is the input file|--input song.wav --out hardlink.wav"
+    "1|--out $PWD/song.wav: is the input file|--input link.wav --out song.wav"
+    "1|--out-dir $PWD/plain-file: is not a folder|--seconds 0.1 --every 1 --out-dir plain-file"
+    "1|--out-dir $PWD/trapped/frame-00001.png: is a symbolic link|--seconds 0.1 --every 1 --out-dir trapped"
+)
+
+for entry in "${refusals[@]}"; do
+    IFS='|' read -r code message arguments <<< "$entry"
+    read -r -a args <<< "$arguments"
+    state > state-before
+    expect_run "$code" "$message" "${args[@]}"
+    state > state-after
+    diff -q state-before state-after > /dev/null || fail "$arguments changed the folder: $(diff state-before state-after)"
+done
+[[ -c /dev/null ]] || fail "/dev/null is no longer a character device"
+
+# A folder named like a video.
+mkdir clip.mp4
+state > state-before
+expect_run 1 "--video $PWD/clip.mp4: is a folder" --seconds 0.1 --video clip.mp4
+state > state-after
+diff -q state-before state-after > /dev/null || fail "--video onto a folder changed the folder"
+
+# An existing regular picture is replaced, and nothing else changes.
+"$tool" --seconds 0.1 --out old.png --signal silence
+state > state-before
+expect_run 0 "" --seconds 0.5 --out old.png
+state > state-after
+changed="$(diff state-before state-after | grep '^[<>]' | grep -o ' \./[^ ]*' | sort -u | tr -d ' ')"
+[[ "$changed" == "./old.png" ]] || fail "replacing old.png changed: $changed"
+
+# A frame folder ends up holding exactly this run's frames; other files stay.
+mkdir frames
+"$tool" --seconds 0.5 --every 1 --out-dir frames           # 30 frames
+echo "keep me" > frames/notes.txt
+expect_run 0 "" --seconds 0.5 --fps 10 --every 2 --out-dir frames
+listing="$(cd frames && ls | tr '\n' ' ')"
+[[ "$listing" == "frame-00002.png frame-00004.png notes.txt " ]] || fail "frames/ holds: $listing"
+
+leftovers="$(find . -name '.*partial*')"
+[[ -z "$leftovers" ]] || fail "temporary files left behind: $leftovers"
+
+finish

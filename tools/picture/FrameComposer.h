@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PictureOptions.h"
+#include "tube/PictureScaler.h"
+
+#include <memory>
+
+class Tube;
+class VantorelleContent;
+class VantorelleProcessor;
+
+/** Puts the tube's current picture into a frame: the tube alone, or inside the front
+    of the set with its controls showing the parameters' values, at a zoom, centred on
+    a black frame of a given size (or filling a frame of the view's own size). */
+class FrameComposer
+{
+public:
+    FrameComposer (const PictureOptions& options, VantorelleProcessor& processor, Tube& tube);
+    ~FrameComposer();
+
+    /** The frame for the tube's current picture. */
+    const juce::Image& compose();
+
+    int width() const;
+    int height() const;
+
+private:
+    void drawPanelIfChanged();
+
+    VantorelleProcessor& processor;
+    Tube& tube;
+    float zoom;
+    juce::Image canvas;                         // null when the tube's own frame is the picture
+    std::unique_ptr<VantorelleContent> content; // the set's front, for the set view
+    std::vector<float> panelDrawnFor;           // the parameter values the panel shows
+    juce::Point<int> viewOrigin;                // where the view's top left lies in the frame
+    juce::Point<int> tubeOrigin;                // the device pixel the scaled tube starts at
+    juce::Point<float> tubePhase;
+    PictureScaler scaler;
+};
