@@ -39,11 +39,7 @@ cases=(
     "2|--size needs a value|--out x.png --size"
 )
 
-for entry in "${cases[@]}"; do
-    IFS='|' read -r code message arguments <<< "$entry"
-    read -r -a args <<< "$arguments"
-    expect_run "$code" "$message" "${args[@]}"
-done
+expect_each "${cases[@]}"
 
 # Nothing above may have written anything.
 leftovers="$(find . -mindepth 1 ! -name out.txt ! -name err.txt)"

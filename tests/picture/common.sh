@@ -39,6 +39,24 @@ expect_run()
     fi
 }
 
+# expect_each <"exit|message|arguments">...: expect_run for each entry of a table.
+expect_each()
+{
+    local entry
+    for entry in "$@"; do
+        split_case "$entry"
+        expect_run "$code" "$message" "${args[@]}"
+    done
+}
+
+# split_case <"exit|message|arguments">: sets code, message and the array args.
+split_case()
+{
+    local arguments
+    IFS='|' read -r code message arguments <<< "$1"
+    read -r -a args <<< "$arguments"
+}
+
 # A short stereo WAV made by ffmpeg: make_audio <file> <seconds> [more ffmpeg options]
 make_audio()
 {

@@ -23,11 +23,7 @@ errors=(
     "1|--input $PWD/notes.wav: cannot be read as audio|--input notes.wav --out x.png"
     "1|--start 5: song.wav is only 3.00 s long|--input song.wav --start 5 --out x.png"
 )
-for entry in "${errors[@]}"; do
-    IFS='|' read -r code message arguments <<< "$entry"
-    read -r -a args <<< "$arguments"
-    expect_run "$code" "$message" "${args[@]}"
-done
+expect_each "${errors[@]}"
 
 # Without ffmpeg on PATH: WAV still works, other formats and videos say what is missing.
 PATH="$no_ffmpeg" expect_run 1 "is not a WAV or AIFF file, and other formats need the ffmpeg program, which is not on PATH" \

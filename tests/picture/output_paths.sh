@@ -36,8 +36,7 @@ refusals=(
 )
 
 for entry in "${refusals[@]}"; do
-    IFS='|' read -r code message arguments <<< "$entry"
-    read -r -a args <<< "$arguments"
+    split_case "$entry"
     state > state-before
     expect_run "$code" "$message" "${args[@]}"
     state > state-after
