@@ -1,10 +1,10 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "ScratchHome.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 // The cost of one frame of the editor as a host window sees it: the tube's tick and
@@ -19,13 +19,7 @@ namespace
     real user's file. */
 void useScratchHome()
 {
-    static const auto home = []
-    {
-        auto folder = juce::File::createTempFile ("editor-bench-home");
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        return folder;
-    }();
+    static const auto home = testing_support::pointHomeAtScratchFolder ("editor-bench-home");
     juce::ignoreUnused (home);
 }
 

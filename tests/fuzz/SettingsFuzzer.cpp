@@ -1,10 +1,11 @@
 #include "kyt/Settings.h"
 #include "kyt/SettingsFile.h"
 
+#include "ScratchHome.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 // Each input is a settings file, put where the store looks for it and read again as
 // opening an editor reads it. Nothing it holds may crash or hang the reader.
@@ -18,13 +19,7 @@ void prepare()
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (juce);
 
-    static const auto home = []
-    {
-        auto folder = juce::File::createTempFile ("settings-fuzz");
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        return folder;
-    }();
+    static const auto home = testing_support::pointHomeAtScratchFolder ("settings-fuzz");
     juce::ignoreUnused (home);
 }
 } // namespace

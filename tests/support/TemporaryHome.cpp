@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
+#include "ScratchHome.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -12,9 +11,9 @@ class TemporaryHome : public testing::Environment
 public:
     void SetUp() override
     {
-        home = juce::File::createTempFile ("kyt-home");
-        ASSERT_TRUE (home.createDirectory());
-        ASSERT_EQ (::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1), 0);
+        home = testing_support::pointHomeAtScratchFolder ("kyt-home");
+        ASSERT_TRUE (home.isDirectory());
+        ASSERT_EQ (juce::File::getSpecialLocation (juce::File::userHomeDirectory), home);
     }
 
     void TearDown() override
