@@ -51,4 +51,9 @@ public:
 
 /** The answers of the window system this build runs on. */
 const WindowQueries& platformWindowQueries();
+
+/** Makes sure that window events already read off the window system's connection, but
+    not yet handled, get handled soon, on a later pass of the message loop. Call it on the
+    message thread. Does nothing where the framework's loop never misses such events. */
+void handleEventsAlreadyRead();
 } // namespace kyt::hostwindows

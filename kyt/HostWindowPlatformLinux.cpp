@@ -7,6 +7,11 @@
 
 #include "HostWindowPlatform.h"
 
+// The entry by which JUCE's own plug-in wrappers run its connection's event handler.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <utility>
+
 namespace kyt::hostwindows
 {
 namespace
@@ -235,5 +240,36 @@ const WindowQueries& platformWindowQueries()
 {
     static const XWindowQueries queries;
     return queries;
+}
+
+void handleEventsAlreadyRead()
+{
+    auto* display = openDisplay();
+
+    if (display == nullptr)
+        return;
+
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        // Only events already in Xlib's queue: this must not wait on the connection.
+        if (X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) == 0)
+            return;
+    }
+
+    // Handled on a later pass of the loop, not now: an event may close the very window
+    // whose frame callback is asking.
+    static bool handlingPosted = false;
+
+    if (std::exchange (handlingPosted, true))
+        return;
+
+    juce::MessageManager::callAsync ([]
+    {
+        handlingPosted = false;
+
+        if (auto* displayNow = openDisplay())
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (X11Symbols::getInstance()->xConnectionNumber (displayNow));
+    });
 }
 } // namespace kyt::hostwindows

@@ -105,4 +105,9 @@ const WindowQueries& platformWindowQueries()
     static const AppKitWindowQueries queries;
     return queries;
 }
+
+void handleEventsAlreadyRead()
+{
+    // AppKit's run loop hands every event on by itself.
+}
 } // namespace kyt::hostwindows

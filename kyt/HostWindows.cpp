@@ -82,4 +82,9 @@ void KeepClickable::timerCallback()
             stillThere->setBounds (stillThere->getX(), stillThere->getY(), before.getWidth(), before.getHeight());
     });
 }
+
+HandleEventsAlreadyRead::HandleEventsAlreadyRead (juce::Component& component)
+    : everyFrame (&component, [] { handleEventsAlreadyRead(); })
+{
+}
 } // namespace kyt::hostwindows

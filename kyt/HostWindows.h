@@ -48,4 +48,22 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (KeepClickable)
 };
+
+/** Keeps window events from waiting unhandled while a component's window is painted at
+    every frame. On X11, JUCE handles its connection's events only when the connection
+    polls readable; its own paint bookkeeping, and any query that waits for the server's
+    reply, read whatever events have arrived into Xlib's queue on the way, and from there
+    an event waits until another one arrives. A still window may never get another one,
+    so a click or a request to close the window would be lost. Once a frame, this hands
+    such events on to be handled. */
+class HandleEventsAlreadyRead
+{
+public:
+    explicit HandleEventsAlreadyRead (juce::Component& component);
+
+private:
+    juce::VBlankAttachment everyFrame;
+
+    JUCE_DECLARE_NON_COPYABLE (HandleEventsAlreadyRead)
+};
 } // namespace kyt::hostwindows

@@ -34,6 +34,7 @@ private:
     int designHeight = 1;
     juce::ComponentBoundsConstrainer constrainer;
     hostwindows::KeepClickable keepClickable;
+    hostwindows::HandleEventsAlreadyRead handleEventsAlreadyRead { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaledEditor)
 };
