@@ -10,6 +10,9 @@
 
 // The cost of one frame of the tube at its design size: the tick with its state
 // machines and the whole render, with 1/60 s of fresh audio captured before each.
+// Every case runs twice: "/threads:1" with the whole frame on one thread, "/threads:2"
+// with the tube's helper thread taking half of the per-pixel passes. The times are wall
+// clock, which is what the tube's frame-rate governor sees.
 
 namespace
 {
@@ -22,7 +25,7 @@ struct Setting
 class FrameRig
 {
 public:
-    FrameRig (std::initializer_list<Setting> settings, bool useTwoTone)
+    FrameRig (const benchmark::State& state, std::initializer_list<Setting> settings, bool useTwoTone)
         : processor (std::make_unique<VantorelleProcessor>()), twoTone (useTwoTone)
     {
         processor->prepareToPlay (48000.0, 800);
@@ -33,6 +36,7 @@ public:
         }
 
         tube = std::make_unique<Tube> (*processor, [this] { return nowMs; });
+        tube->useHelperThread (state.range (0) == 2);
         tube->setSize (644, 483);
 
         for (int i = 0; i < 120; ++i) // past the switch-on and any channel change
@@ -83,7 +87,7 @@ private:
 
 void runFrames (benchmark::State& state, std::initializer_list<Setting> settings, bool twoTone)
 {
-    FrameRig rig (settings, twoTone);
+    FrameRig rig (state, settings, twoTone);
     for (auto _ : state)
         rig.frame();
 }
@@ -91,7 +95,7 @@ void runFrames (benchmark::State& state, std::initializer_list<Setting> settings
 
 void runEffectFrames (benchmark::State& state, std::function<void (FrameRig&)> prepare, std::function<void (TubeProbe&)> hold)
 {
-    FrameRig rig ({}, false);
+    FrameRig rig (state, {}, false);
     prepare (rig);
     for (auto _ : state)
         rig.frameAt (hold);
@@ -100,7 +104,7 @@ void runEffectFrames (benchmark::State& state, std::function<void (FrameRig&)> p
 /** Channel "U" held at one moment of its timeline, with a roll event running or not. */
 void runCardFrames (benchmark::State& state, double cardSeconds, double rollSeconds)
 {
-    FrameRig rig ({ { "channel", 6.0f } }, false);
+    FrameRig rig (state, { { "channel", 6.0f } }, false);
     for (auto _ : state)
         rig.frameAt ([=] (TubeProbe& probe)
         {
@@ -112,9 +116,14 @@ void runCardFrames (benchmark::State& state, double cardSeconds, double rollSeco
 /** The one-time build of the static card and its grain. */
 void cardBuild (benchmark::State& state)
 {
-    FrameRig rig ({}, false);
+    FrameRig rig (state, {}, false);
     for (auto _ : state)
         rig.probe().buildCardCache();
+}
+
+void bothThreadCounts (benchmark::internal::Benchmark* b)
+{
+    b->ArgName ("threads")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->UseRealTime();
 }
 
 const auto nothing = [] (FrameRig&) {};
@@ -128,24 +137,24 @@ const auto duringChange = [] (double s, bool isLong)
     };
 };
 
-BENCHMARK_CAPTURE (runEffectFrames, snow_burst, nothing, duringChange (0.2, false))->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runEffectFrames, tearing, nothing, duringChange (0.4, false))->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runEffectFrames, long_roll, nothing, duringChange (0.7, true))->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runEffectFrames, switching_on, nothing, [] (TubeProbe& probe) { probe.setPower (+1, 0.3f); })->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runEffectFrames, switching_off, powerOff, [] (TubeProbe& probe) { probe.setPower (-1, 0.8f); })->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEffectFrames, snow_burst, nothing, duringChange (0.2, false))->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runEffectFrames, tearing, nothing, duringChange (0.4, false))->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runEffectFrames, long_roll, nothing, duringChange (0.7, true))->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runEffectFrames, switching_on, nothing, [] (TubeProbe& probe) { probe.setPower (+1, 0.3f); })->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runEffectFrames, switching_off, powerOff, [] (TubeProbe& probe) { probe.setPower (-1, 0.8f); })->Apply (bothThreadCounts);
 
-BENCHMARK_CAPTURE (runFrames, wave_sweep0, { { "sweep", 0.0f } }, false)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runFrames, wave_sweep3, { { "sweep", 3.0f } }, false)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runFrames, wave_sweep8, { { "sweep", 8.0f } }, false)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runFrames, xy_two_tone, { { "display", 1.0f } }, true)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runFrames, lab_two_tone, { { "display", 2.0f } }, true)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runFrames, wave_channel6, { { "channel", 5.0f } }, false)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runFrames, switched_off, { { "power", 0.0f } }, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runFrames, wave_sweep0, { { "sweep", 0.0f } }, false)->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runFrames, wave_sweep3, { { "sweep", 3.0f } }, false)->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runFrames, wave_sweep8, { { "sweep", 8.0f } }, false)->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runFrames, xy_two_tone, { { "display", 1.0f } }, true)->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runFrames, lab_two_tone, { { "display", 2.0f } }, true)->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runFrames, wave_channel6, { { "channel", 5.0f } }, false)->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runFrames, switched_off, { { "power", 0.0f } }, false)->Apply (bothThreadCounts);
 
 // Channel "U": running through its timeline like the cases above (reception clears now
 // and then), at a disturbed moment with a picture roll, and inside a clear spell (the
 // first runs from 3.51 s to 5.68 s after entering the channel).
-BENCHMARK_CAPTURE (runFrames, card_steady, { { "channel", 6.0f } }, false)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runCardFrames, card_disturbed, 2.0, 0.2)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (runCardFrames, card_clear_spell, 4.5, 0.0)->Unit (benchmark::kMillisecond);
-BENCHMARK (cardBuild)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runFrames, card_steady, { { "channel", 6.0f } }, false)->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runCardFrames, card_disturbed, 2.0, 0.2)->Apply (bothThreadCounts);
+BENCHMARK_CAPTURE (runCardFrames, card_clear_spell, 4.5, 0.0)->Apply (bothThreadCounts);
+BENCHMARK (cardBuild)->Arg (1)->Unit (benchmark::kMillisecond);

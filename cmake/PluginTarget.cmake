@@ -59,6 +59,7 @@ target_sources(Vantorelle PRIVATE
     Source/tube/OpaquePicture.cpp
     Source/tube/PhosphorFill.cpp
     Source/tube/StackedFill.cpp
+    Source/tube/RowSplitter.cpp
     Source/broadcast/PixelFont.cpp)
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")

@@ -3,7 +3,8 @@
 #   1. the plug-in, the unit, host and end-to-end tests (build/)
 #   2. every test again under AddressSanitizer and UndefinedBehaviorSanitizer, with leak
 #      detection (build-asan/)
-#   3. the concurrency test and a shorter host stress test under ThreadSanitizer (build-tsan/)
+#   3. the concurrency tests, the tube's helper thread and a shorter host stress test under
+#      ThreadSanitizer (build-tsan/)
 #   4. the fuzzers under AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/)
 set -euo pipefail
 
@@ -30,13 +31,13 @@ LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp" \
     ctest --test-dir build-asan --output-on-failure --parallel "$jobs" \
     -E '^(LV2EditorShowsInJalv|ArdourSessionKeepsTheValues)$'
 
-echo "== Concurrency and a shorter host stress test under ThreadSanitizer"
+echo "== Concurrency, the tube's helper thread and a shorter host stress test under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTORELLE_SANITIZER=thread
-cmake --build build-tsan --parallel "$jobs" --target ConcurrencyTests PluginHostTests
+cmake --build build-tsan --parallel "$jobs" --target ConcurrencyTests TubeTests PluginHostTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/support/tsan.supp" \
 VANTORELLE_STRESS_MS=60 \
-    ctest --test-dir build-tsan --output-on-failure -R '^(CaptureConcurrency\..*|HostStress)$'
+    ctest --test-dir build-tsan --output-on-failure -R '^(CaptureConcurrency\..*|RowSplitter\..*|TubeGlass\.TheHelperThreadChangesNoPixelOfAnyFrame|HostStress)$'
 
 echo "== Fuzzing the state, text and settings readers"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

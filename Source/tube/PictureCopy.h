@@ -6,12 +6,20 @@
 
 namespace tube
 {
-/** Copies one picture into another of the same size, row by row. */
+/** Copies the rows [firstRow, endRow) of one picture's pixels into another's of the same
+    size. Taking the pixels rather than the images lets two threads each copy their own
+    rows: making BitmapData of an image is not thread-safe. */
+inline void copyRows (const juce::Image::BitmapData& source, const juce::Image::BitmapData& dest, int firstRow, int endRow)
+{
+    for (int y = firstRow; y < endRow; ++y)
+        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) source.width * 4);
+}
+
+/** Copies one picture into another of the same size. */
 inline void copyPicture (const juce::Image& from, juce::Image& to)
 {
     const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData dest (to, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < from.getHeight(); ++y)
-        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) from.getWidth() * 4);
+    copyRows (source, dest, 0, from.getHeight());
 }
 } // namespace tube

@@ -44,6 +44,7 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
       snow (pictureImage (160, 120)),
       glow (57600, 0.0f),
       glowTemp (57600, 0.0f),
+      glowLastRows (57600, 0.0f),
       glowShares (57600, 0),
       litPicture ((size_t) tube::pictureWidth * (size_t) tube::pictureHeight, 0),
       workLeft ((size_t) CaptureRing::capacity, 0.0f),
@@ -191,6 +192,7 @@ void Tube::tickAt (double nowMs)
 
     advanceState (dt);
     render();
+    rows.rest();
     repaint();
     governFrameRate (nowMs);
 }

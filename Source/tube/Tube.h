@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PictureScaler.h"
+#include "RowSplitter.h"
 #include "StackedFill.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -59,6 +60,10 @@ public:
         for rendering tools and tests; otherwise it is seeded randomly. */
     void setNoiseSeed (juce::int64 seed) { random.setSeed (seed); }
 
+    /** Whether the per-pixel passes share their rows with a helper thread (the default);
+        with false the whole frame is drawn on the calling thread, as for measuring it. */
+    void useHelperThread (bool shouldUse) { rows.setEnabled (shouldUse); }
+
     /** Drawing routines of the test card, shared by its static image and its live scene
         (TubeCardBuild.cpp). A chalk stroke takes 24 values from the generator it is given. */
     static void chalkLine (juce::Graphics& g, juce::Random& generator, juce::Point<float> from, juce::Point<float> to, float thickness);
@@ -116,6 +121,7 @@ private:
     void makeWarp();
     void computeGlow();
     void lightPicture (float glowAmount, int fringe);
+    static void lightRow (const juce::uint32* row, std::uint32_t* lit, const std::int32_t* cells, int fringe);
     void shadeOntoGlass();
     void drawSwitchedOff();
 
@@ -135,7 +141,7 @@ private:
     juce::Image output;
     PictureScaler scaler;
     tube::StackedFill stackedColumns;
-    std::vector<float> glow, glowTemp;
+    std::vector<float> glow, glowTemp, glowLastRows;
     std::vector<std::int32_t> glowShares;
     // Per output pixel, worked out once per size and kept small, since the shading
     // streams through all of them every frame: the picture pixel (or -1 for bare glass,
@@ -184,6 +190,7 @@ private:
     juce::String readout;
 
     ClockSource clockSource;
+    tube::RowSplitter rows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tube)
 };

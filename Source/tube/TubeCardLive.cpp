@@ -1,5 +1,6 @@
 #include "Tube.h"
 
+#include "PhosphorChannels.h"
 #include "PictureCopy.h"
 #include "PixelVectors.h"
 #include "PluginProcessor.h"
@@ -155,7 +156,11 @@ void Tube::drawCardPicture()
     if (cardCache.isNull())
         buildCardCache();
 
-    tube::copyPicture (cardCache, screen);
+    {
+        const juce::Image::BitmapData card (cardCache, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::writeOnly);
+        rows.split (tube::pictureHeight, [&] (int firstRow, int endRow) { tube::copyRows (card, picture, firstRow, endRow); });
+    }
     drawCardScene();
     tintCircle();
     drawCaption();
@@ -296,58 +301,61 @@ void Tube::tintCircle()
     const Float4 lift = { 10.0f, 16.0f, 22.0f, 0.0f };    // blue, green, red, alpha
     const Float4 scale = { 0.78f, 0.84f, 0.86f, 0.0f };
 
-    for (int y = tintedRows[0]; y <= tintedRows[1]; ++y)
+    rows.split (tintedRows[1] - tintedRows[0] + 1, [&] (int firstRow, int endRow)
     {
-        const auto dy = (float) y + 0.5f - 232.0f;
-        const auto half = std::sqrt (std::max (0.0f, 43264.0f - dy * dy));
-        const int from = std::max (0, (int) (320.0f - half));
-        const int to = std::min (testcard::width, (int) (320.0f + half));
-
-        auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
-        auto index = (offset + testcard::width * y + from) % grainSize;
-
-        // Four pixels at a time, one lane each: the same arithmetic as one at a time.
-        int x = from;
-        for (; x + 4 <= to; x += 4)
+        for (int y = tintedRows[0] + firstRow; y < tintedRows[0] + endRow; ++y)
         {
-            Int4 pixels, noise;
-            std::memcpy (&pixels, row + x, sizeof pixels);
-            for (int lane = 0; lane < 4; ++lane)
+            const auto dy = (float) y + 0.5f - 232.0f;
+            const auto half = std::sqrt (std::max (0.0f, 43264.0f - dy * dy));
+            const int from = std::max (0, (int) (320.0f - half));
+            const int to = std::min (testcard::width, (int) (320.0f + half));
+
+            auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
+            auto index = (offset + testcard::width * y + from) % grainSize;
+
+            // Four pixels at a time, one lane each: the same arithmetic as one at a time.
+            int x = from;
+            for (; x + 4 <= to; x += 4)
             {
-                noise[lane] = grain[(size_t) index];
+                Int4 pixels, noise;
+                std::memcpy (&pixels, row + x, sizeof pixels);
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    noise[lane] = grain[(size_t) index];
+                    if (++index == grainSize)
+                        index = 0;
+                }
+
+                const auto blue = __builtin_convertvector (pixels & 0xff, Float4);
+                const auto green = __builtin_convertvector ((pixels >> 8) & 0xff, Float4);
+                const auto red = __builtin_convertvector ((pixels >> 16) & 0xff, Float4);
+                const auto gray = 0.59f * green + 0.3f * red + 0.11f * blue;
+                const auto n = __builtin_convertvector (noise, Float4);
+                const auto tone = [&gray, &n] (Float4 c, float channelLift, float channelScale)
+                {
+                    return toBytes (channelLift + channelScale * (c + 0.25f * (gray - c)) + n);
+                };
+
+                const Int4 out = (pixels & (std::int32_t) 0xff000000u) | (tone (red, lift[2], scale[2]) << 16)
+                                 | (tone (green, lift[1], scale[1]) << 8) | tone (blue, lift[0], scale[0]);
+                std::memcpy (row + x, &out, sizeof out);
+            }
+
+            for (; x < to; ++x)
+            {
+                const auto pixel = row[x];
+                const auto c = bytesOf (pixel);
+                const auto gray = 0.59f * c[1] + 0.3f * c[2] + 0.11f * c[0];
+                const auto toned = c + 0.25f * (gray - c);
+                const auto n = (float) grain[(size_t) index];
+                const auto out = toBytes (lift + scale * toned + n);
+                row[x] = (pixel & 0xff000000u) | ((juce::uint32) out[2] << 16) | ((juce::uint32) out[1] << 8) | (juce::uint32) out[0];
+
                 if (++index == grainSize)
                     index = 0;
             }
-
-            const auto blue = __builtin_convertvector (pixels & 0xff, Float4);
-            const auto green = __builtin_convertvector ((pixels >> 8) & 0xff, Float4);
-            const auto red = __builtin_convertvector ((pixels >> 16) & 0xff, Float4);
-            const auto gray = 0.59f * green + 0.3f * red + 0.11f * blue;
-            const auto n = __builtin_convertvector (noise, Float4);
-            const auto tone = [&gray, &n] (Float4 c, float channelLift, float channelScale)
-            {
-                return toBytes (channelLift + channelScale * (c + 0.25f * (gray - c)) + n);
-            };
-
-            const Int4 out = (pixels & (std::int32_t) 0xff000000u) | (tone (red, lift[2], scale[2]) << 16)
-                             | (tone (green, lift[1], scale[1]) << 8) | tone (blue, lift[0], scale[0]);
-            std::memcpy (row + x, &out, sizeof out);
         }
-
-        for (; x < to; ++x)
-        {
-            const auto pixel = row[x];
-            const auto c = bytesOf (pixel);
-            const auto gray = 0.59f * c[1] + 0.3f * c[2] + 0.11f * c[0];
-            const auto toned = c + 0.25f * (gray - c);
-            const auto n = (float) grain[(size_t) index];
-            const auto out = toBytes (lift + scale * toned + n);
-            row[x] = (pixel & 0xff000000u) | ((juce::uint32) out[2] << 16) | ((juce::uint32) out[1] << 8) | (juce::uint32) out[0];
-
-            if (++index == grainSize)
-                index = 0;
-        }
-    }
+    });
 }
 
 void Tube::drawCaption()

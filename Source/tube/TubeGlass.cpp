@@ -122,46 +122,36 @@ juce::uint32 opaquePixel (const juce::Image::BitmapData& data, int x, int y)
 
 constexpr int glowRowFloats = 3 * glowColumns;
 
-/** 5-tap box mean along each row of the glow cells (three colours interleaved), with
-    the row's ends repeated. The row is padded first so the sum needs no clamping and
+/** 5-tap box mean along one row of the glow cells (three colours interleaved), with the
+    row's ends repeated. The row is padded first so the sum needs no clamping and
     vectorises. */
-void blurAlongRows (const float* in, float* out)
+void blurAlongRow (const float* source, float* dest)
 {
     float padded[glowRowFloats + 12];
-    for (int row = 0; row < glowRows; ++row)
+    std::memcpy (padded + 6, source, sizeof (float) * glowRowFloats);
+    for (int c = 0; c < 3; ++c)
     {
-        const auto* source = in + row * glowRowFloats;
-        auto* dest = out + row * glowRowFloats;
-
-        std::memcpy (padded + 6, source, sizeof (float) * glowRowFloats);
-        for (int c = 0; c < 3; ++c)
-        {
-            padded[c] = padded[3 + c] = source[c];
-            padded[glowRowFloats + 6 + c] = padded[glowRowFloats + 9 + c] = source[glowRowFloats - 3 + c];
-        }
-
-        for (int i = 0; i < glowRowFloats; ++i)
-            dest[i] = 0.2f * (padded[i] + padded[i + 3] + padded[i + 6] + padded[i + 9] + padded[i + 12]);
+        padded[c] = padded[3 + c] = source[c];
+        padded[glowRowFloats + 6 + c] = padded[glowRowFloats + 9 + c] = source[glowRowFloats - 3 + c];
     }
+
+    for (int i = 0; i < glowRowFloats; ++i)
+        dest[i] = 0.2f * (padded[i] + padded[i + 3] + padded[i + 6] + padded[i + 9] + padded[i + 12]);
 }
 
-/** 5-tap box mean down each column of the glow cells, with the top and bottom rows
-    repeated, worked a whole row at a time. */
-void blurDownColumns (const float* in, float* out)
+/** 5-tap box mean down the columns of the glow cells into one row, with the top and
+    bottom rows repeated. */
+void blurDownColumns (const float* in, float* out, int row)
 {
-    const auto rowAt = [in] (int row) { return in + juce::jlimit (0, glowRows - 1, row) * glowRowFloats; };
-
-    for (int row = 0; row < glowRows; ++row)
-    {
-        const auto* a = rowAt (row - 2);
-        const auto* b = rowAt (row - 1);
-        const auto* c = rowAt (row);
-        const auto* d = rowAt (row + 1);
-        const auto* e = rowAt (row + 2);
-        auto* dest = out + row * glowRowFloats;
-        for (int i = 0; i < glowRowFloats; ++i)
-            dest[i] = 0.2f * (a[i] + b[i] + c[i] + d[i] + e[i]);
-    }
+    const auto rowAt = [in] (int r) { return in + juce::jlimit (0, glowRows - 1, r) * glowRowFloats; };
+    const auto* a = rowAt (row - 2);
+    const auto* b = rowAt (row - 1);
+    const auto* c = rowAt (row);
+    const auto* d = rowAt (row + 1);
+    const auto* e = rowAt (row + 2);
+    auto* dest = out + row * glowRowFloats;
+    for (int i = 0; i < glowRowFloats; ++i)
+        dest[i] = 0.2f * (a[i] + b[i] + c[i] + d[i] + e[i]);
 }
 } // namespace
 
@@ -245,34 +235,47 @@ void Tube::makeWarp()
 
 void Tube::computeGlow()
 {
+    // The glow is two passes of a 5 × 5 box blur over the picture's 4 × 4 block means.
+    // Each step works on whole rows of cells, split between two threads; a step reads
+    // only what the step before it finished, through a buffer of its own. The last
+    // column pass is done by lightPicture, row by row as it needs the cells.
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readOnly);
 
-    // Sum each 4 × 4 block: first the four rows byte by byte (a plain loop, so it
-    // vectorises), then each block's four pixels, colour by colour, and average.
-    for (int cy = 0; cy < glowRows; ++cy)
+    rows.split (glowRows, [&] (int firstCellRow, int endCellRow)
     {
-        std::uint16_t rowSums[640 * 4];
-        const auto* r0 = picture.getLinePointer (4 * cy);
-        const auto* r1 = picture.getLinePointer (4 * cy + 1);
-        const auto* r2 = picture.getLinePointer (4 * cy + 2);
-        const auto* r3 = picture.getLinePointer (4 * cy + 3);
-        for (int i = 0; i < 640 * 4; ++i)
-            rowSums[i] = (std::uint16_t) (r0[i] + r1[i] + r2[i] + r3[i]);
-
-        auto* cell = glow.data() + 3 * cy * glowColumns;
-        for (int cx = 0; cx < glowColumns; ++cx, cell += 3)
+        for (int cy = firstCellRow; cy < endCellRow; ++cy)
         {
-            const auto* block = rowSums + 16 * cx;
-            for (int c = 0; c < 3; ++c) // blue, green, red
-                cell[c] = (float) (block[c] + block[4 + c] + block[8 + c] + block[12 + c]) * 0.0625f;
-        }
-    }
+            // Sum each 4 × 4 block: first the four rows byte by byte (a plain loop, so it
+            // vectorises), then each block's four pixels, colour by colour, and average.
+            std::uint16_t rowSums[640 * 4];
+            const auto* r0 = picture.getLinePointer (4 * cy);
+            const auto* r1 = picture.getLinePointer (4 * cy + 1);
+            const auto* r2 = picture.getLinePointer (4 * cy + 2);
+            const auto* r3 = picture.getLinePointer (4 * cy + 3);
+            for (int i = 0; i < 640 * 4; ++i)
+                rowSums[i] = (std::uint16_t) (r0[i] + r1[i] + r2[i] + r3[i]);
 
-    for (int pass = 0; pass < 2; ++pass)
+            auto* cells = glow.data() + cy * glowRowFloats;
+            auto* cell = cells;
+            for (int cx = 0; cx < glowColumns; ++cx, cell += 3)
+            {
+                const auto* block = rowSums + 16 * cx;
+                for (int c = 0; c < 3; ++c) // blue, green, red
+                    cell[c] = (float) (block[c] + block[4 + c] + block[8 + c] + block[12 + c]) * 0.0625f;
+            }
+
+            blurAlongRow (cells, glowTemp.data() + cy * glowRowFloats);
+        }
+    });
+
+    rows.split (glowRows, [&] (int firstCellRow, int endCellRow)
     {
-        blurAlongRows (glow.data(), glowTemp.data());
-        blurDownColumns (glowTemp.data(), glow.data());
-    }
+        for (int cy = firstCellRow; cy < endCellRow; ++cy)
+        {
+            blurDownColumns (glowTemp.data(), glow.data(), cy);
+            blurAlongRow (glow.data() + cy * glowRowFloats, glowLastRows.data() + cy * glowRowFloats);
+        }
+    });
 }
 
 void Tube::lightPicture (float glowAmount, int fringe)
@@ -284,47 +287,55 @@ void Tube::lightPicture (float glowAmount, int fringe)
     static_assert (litUnit == 4.0f / 7.0f);
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readOnly);
 
-    // The glow's share of each cell, in sevenths of a byte and below 2300, so a unit
-    // never passes 1021.
-    for (size_t i = 0; i < glowShares.size(); ++i)
-        glowShares[i] = (std::int32_t) std::min (2300.0f, glowAmount * glow[i] * 7.0f + 0.5f);
-
-    for (int y = 0; y < 480; ++y)
+    rows.split (glowRows, [&] (int firstCellRow, int endCellRow)
     {
-        const auto* row = reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y));
-        auto* lit = litPicture.data() + y * 640;
-        const auto* cells = glowShares.data() + 3 * (y / 4) * glowColumns;
-
-        for (int x = 0; x < 640; x += 4)
+        for (int cy = firstCellRow; cy < endCellRow; ++cy)
         {
-            const auto* cell = cells + 3 * (x / 4);
+            // The glow's last column pass, then its share of each cell, in sevenths of a
+            // byte and below 2300, so a unit never passes 1021.
+            blurDownColumns (glowLastRows.data(), glow.data(), cy);
+            const auto* cellGlow = glow.data() + cy * glowRowFloats;
+            auto* cells = glowShares.data() + cy * glowRowFloats;
+            for (int i = 0; i < glowRowFloats; ++i)
+                cells[i] = (std::int32_t) std::min (2300.0f, glowAmount * cellGlow[i] * 7.0f + 0.5f);
 
-            // Soft focus takes blue from the left and red from the right neighbour,
-            // within the row.
-            Int4 left, centre, right;
-            if (x > 0 && x < 636)
-            {
-                std::memcpy (&left, row + x - fringe, sizeof left);
-                std::memcpy (&centre, row + x, sizeof centre);
-                std::memcpy (&right, row + x + fringe, sizeof right);
-            }
-            else
-            {
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    const int at = x + lane;
-                    left[lane] = (std::int32_t) row[at > 0 ? at - fringe : at];
-                    centre[lane] = (std::int32_t) row[at];
-                    right[lane] = (std::int32_t) row[at < 639 ? at + fringe : at];
-                }
-            }
-
-            const auto units = [] (Int4 bytes, std::int32_t glowSevenths) { return ((bytes << 3) - bytes + glowSevenths + 2) >> 2; };
-            const auto packed = units (left & 0xff, cell[0])
-                              | (units ((centre >> 8) & 0xff, cell[1]) << 10)
-                              | (units ((right >> 16) & 0xff, cell[2]) << 20);
-            std::memcpy (lit + x, &packed, sizeof packed);
+            for (int y = 4 * cy; y < 4 * cy + 4; ++y)
+                lightRow (reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y)), litPicture.data() + y * 640, cells, fringe);
         }
+    });
+}
+
+void Tube::lightRow (const juce::uint32* row, std::uint32_t* lit, const std::int32_t* cells, int fringe)
+{
+    for (int x = 0; x < 640; x += 4)
+    {
+        const auto* cell = cells + 3 * (x / 4);
+
+        // Soft focus takes blue from the left and red from the right neighbour, within
+        // the row.
+        Int4 left, centre, right;
+        if (x > 0 && x < 636)
+        {
+            std::memcpy (&left, row + x - fringe, sizeof left);
+            std::memcpy (&centre, row + x, sizeof centre);
+            std::memcpy (&right, row + x + fringe, sizeof right);
+        }
+        else
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const int at = x + lane;
+                left[lane] = (std::int32_t) row[at > 0 ? at - fringe : at];
+                centre[lane] = (std::int32_t) row[at];
+                right[lane] = (std::int32_t) row[at < 639 ? at + fringe : at];
+            }
+        }
+
+        const auto units = [] (Int4 bytes, std::int32_t glowSevenths) { return ((bytes << 3) - bytes + glowSevenths + 2) >> 2; };
+        const auto packed = units (left & 0xff, cell[0])
+                          | (units ((centre >> 8) & 0xff, cell[1]) << 10)
+                          | (units ((right >> 16) & 0xff, cell[2]) << 20);
+        std::memcpy (lit + x, &packed, sizeof packed);
     }
 }
 
@@ -358,64 +369,67 @@ void Tube::shadeOntoGlass()
     const auto* lit = litPicture.data();
     const auto* backdropArt = backdropPixels.empty() ? nullptr : backdropPixels.data();
 
-    for (int yi = 0; yi < H; ++yi)
+    rows.split (H, [&] (int firstRow, int endRow)
     {
-        auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (yi));
-        const auto rowStart = (size_t) yi * (size_t) W;
-        int xi = 0;
-
-        for (; xi + 8 <= W; xi += 8)
+        for (int yi = firstRow; yi < endRow; ++yi)
         {
-            const auto i = rowStart + (size_t) xi;
-            Int4 s0, s1;
-            std::memcpy (&s0, warp + i, sizeof s0);
-            std::memcpy (&s1, warp + i + 4, sizeof s1);
+            auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (yi));
+            const auto rowStart = (size_t) yi * (size_t) W;
+            int xi = 0;
 
-            const auto allInPicture = (s0[0] | s0[1] | s0[2] | s0[3] | s1[0] | s1[1] | s1[2] | s1[3]) >= 0;
-            if (! allInPicture)
+            for (; xi + 8 <= W; xi += 8)
             {
-                // Near the glass's edge: one pixel at a time.
-                for (int x = xi; x < xi + 8; ++x)
-                    o[x] = numbers.pixel (warp[rowStart + (size_t) x], shading[rowStart + (size_t) x], glare[rowStart + (size_t) x], x % 3, lit);
-                continue;
+                const auto i = rowStart + (size_t) xi;
+                Int4 s0, s1;
+                std::memcpy (&s0, warp + i, sizeof s0);
+                std::memcpy (&s1, warp + i + 4, sizeof s1);
+
+                const auto allInPicture = (s0[0] | s0[1] | s0[2] | s0[3] | s1[0] | s1[1] | s1[2] | s1[3]) >= 0;
+                if (! allInPicture)
+                {
+                    // Near the glass's edge: one pixel at a time.
+                    for (int x = xi; x < xi + 8; ++x)
+                        o[x] = numbers.pixel (warp[rowStart + (size_t) x], shading[rowStart + (size_t) x], glare[rowStart + (size_t) x], x % 3, lit);
+                    continue;
+                }
+
+                Int4 lit0, lit1;
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    lit0[lane] = (std::int32_t) lit[s0[lane]];
+                    lit1[lane] = (std::int32_t) lit[s1[lane]];
+                }
+
+                Short8 f, glareLevels;
+                std::memcpy (&f, shading + i, sizeof f);
+                std::memcpy (&glareLevels, glare + i, sizeof glareLevels);
+                const auto fk = mulHigh (f, numbers.flicker);
+                const auto glare32 = glareLevels >> 5;
+                const auto phase = xi % 3;
+
+                const auto colour = [&] (int shift, int c)
+                {
+                    const auto level = narrow ((lit0 >> shift) & 1023, (lit1 >> shift) & 1023) << 6;
+                    return (numbers.lift32[c] + glare32 + mulHigh (level, mulHigh (fk, numbers.gain8[phase][c]))) >> 5;
+                };
+
+                pixelvectors::storeOpaque (o + xi, colour (0, 2), colour (10, 1), colour (20, 0));
             }
 
-            Int4 lit0, lit1;
-            for (int lane = 0; lane < 4; ++lane)
+            // The last few pixels of a row whose width is not a multiple of eight.
+            for (; xi < W; ++xi)
+                o[xi] = numbers.pixel (warp[rowStart + (size_t) xi], shading[rowStart + (size_t) xi], glare[rowStart + (size_t) xi], xi % 3, lit);
+
+            // The cabinet's artwork in the rounded corners: a run at each end of the row.
+            if (backdropArt != nullptr)
             {
-                lit0[lane] = (std::int32_t) lit[s0[lane]];
-                lit1[lane] = (std::int32_t) lit[s1[lane]];
+                for (int x = 0; x < W && warp[rowStart + (size_t) x] == -2; ++x)
+                    o[x] = backdropArt[rowStart + (size_t) x];
+                for (int x = W - 1; x >= 0 && warp[rowStart + (size_t) x] == -2; --x)
+                    o[x] = backdropArt[rowStart + (size_t) x];
             }
-
-            Short8 f, glareLevels;
-            std::memcpy (&f, shading + i, sizeof f);
-            std::memcpy (&glareLevels, glare + i, sizeof glareLevels);
-            const auto fk = mulHigh (f, numbers.flicker);
-            const auto glare32 = glareLevels >> 5;
-            const auto phase = xi % 3;
-
-            const auto colour = [&] (int shift, int c)
-            {
-                const auto level = narrow ((lit0 >> shift) & 1023, (lit1 >> shift) & 1023) << 6;
-                return (numbers.lift32[c] + glare32 + mulHigh (level, mulHigh (fk, numbers.gain8[phase][c]))) >> 5;
-            };
-
-            pixelvectors::storeOpaque (o + xi, colour (0, 2), colour (10, 1), colour (20, 0));
         }
-
-        // The last few pixels of a row whose width is not a multiple of eight.
-        for (; xi < W; ++xi)
-            o[xi] = numbers.pixel (warp[rowStart + (size_t) xi], shading[rowStart + (size_t) xi], glare[rowStart + (size_t) xi], xi % 3, lit);
-
-        // The cabinet's artwork in the rounded corners: a run at each end of the row.
-        if (backdropArt != nullptr)
-        {
-            for (int x = 0; x < W && warp[rowStart + (size_t) x] == -2; ++x)
-                o[x] = backdropArt[rowStart + (size_t) x];
-            for (int x = W - 1; x >= 0 && warp[rowStart + (size_t) x] == -2; --x)
-                o[x] = backdropArt[rowStart + (size_t) x];
-        }
-    }
+    });
 }
 
 void Tube::drawSwitchedOff()

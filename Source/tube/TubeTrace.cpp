@@ -140,8 +140,11 @@ void Tube::fadePhosphor (bool clearCompletely)
     // Black at that alpha laid over every pixel, as JUCE's solid fill would lay it.
     const juce::Image::BitmapData light (phosphor, juce::Image::BitmapData::readWrite);
     const juce::PixelARGB black ((juce::uint8) alpha, 0, 0, 0);
-    for (int y = 0; y < light.height; ++y)
-        tube::blendRun (reinterpret_cast<juce::PixelARGB*> (light.getLinePointer (y)), light.width, black);
+    rows.split (light.height, [&] (int firstRow, int endRow)
+    {
+        for (int y = firstRow; y < endRow; ++y)
+            tube::blendRun (reinterpret_cast<juce::PixelARGB*> (light.getLinePointer (y)), light.width, black);
+    });
 }
 
 void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour)
@@ -467,28 +470,31 @@ void Tube::compositeScreen()
     for (int i = 0; i < 16; i += 4)
         std::memcpy (backgroundBytes + i, &graticuleBackground, 4);
 
-    for (int y = 0; y < 480; ++y)
+    rows.split (480, [&] (int firstRow, int endRow)
     {
-        const auto* a = grid.getLinePointer (y);
-        const auto* b = light.getLinePointer (y);
-        auto* o = out.getLinePointer (y);
-        const auto [first, count] = graticuleRowMarks[(size_t) y];
-
-        if (count < 0)
+        for (int y = firstRow; y < endRow; ++y)
         {
+            const auto* a = grid.getLinePointer (y);
+            const auto* b = light.getLinePointer (y);
+            auto* o = out.getLinePointer (y);
+            const auto [first, count] = graticuleRowMarks[(size_t) y];
+
+            if (count < 0)
+            {
+                for (int i = 0; i < 640 * 4; i += 16)
+                    pixelvectors::addSaturating (a + i, b + i, o + i);
+                continue;
+            }
+
             for (int i = 0; i < 640 * 4; i += 16)
-                pixelvectors::addSaturating (a + i, b + i, o + i);
-            continue;
-        }
+                pixelvectors::addSaturating (backgroundBytes, b + i, o + i);
 
-        for (int i = 0; i < 640 * 4; i += 16)
-            pixelvectors::addSaturating (backgroundBytes, b + i, o + i);
-
-        for (int m = first; m < first + count; ++m)
-        {
-            const auto i = 4 * graticuleMarks[(size_t) m];
-            for (int c = 0; c < 4; ++c)
-                o[i + c] = (juce::uint8) std::min (255, (int) a[i + c] + (int) b[i + c]);
+            for (int m = first; m < first + count; ++m)
+            {
+                const auto i = 4 * graticuleMarks[(size_t) m];
+                for (int c = 0; c < 4; ++c)
+                    o[i + c] = (juce::uint8) std::min (255, (int) a[i + c] + (int) b[i + c]);
+            }
         }
-    }
+    });
 }
