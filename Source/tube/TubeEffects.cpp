@@ -65,41 +65,44 @@ void Tube::drawSnow (float amount)
     // as they were. A lane never passes 255 · 256, so the sums cannot overflow.
     const auto keep = (std::uint16_t) (256 - a);
 
-    for (int y = 0; y < 480; ++y)
+    rows.split (480, [&] (int firstRow, int endRow)
     {
-        auto* p = picture.getLinePointer (y);
-        const auto* cellRow = cells.getLinePointer (y / 4);
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            auto* p = picture.getLinePointer (y);
+            const auto* cellRow = cells.getLinePointer (y / 4);
 
 #if defined(__SSE2__)
-        const auto zero = _mm_setzero_si128();
-        const auto keep16 = _mm_set1_epi16 ((short) keep);
-        const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
+            const auto zero = _mm_setzero_si128();
+            const auto keep16 = _mm_set1_epi16 ((short) keep);
+            const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
 
-        for (int x = 0; x < 640; x += 4, p += 16)
-        {
-            const auto grey = _mm_set1_epi16 ((short) (cellRow[x] * a));
-            const auto under = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
-            const auto mix = [&] (__m128i lanes) { return _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (lanes, keep16), grey), 8); };
-            const auto mixed = _mm_packus_epi16 (mix (_mm_unpacklo_epi8 (under, zero)), mix (_mm_unpackhi_epi8 (under, zero)));
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm_or_si128 (_mm_andnot_si128 (alphaBytes, mixed), _mm_and_si128 (alphaBytes, under)));
-        }
+            for (int x = 0; x < 640; x += 4, p += 16)
+            {
+                const auto grey = _mm_set1_epi16 ((short) (cellRow[x] * a));
+                const auto under = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+                const auto mix = [&] (__m128i lanes) { return _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (lanes, keep16), grey), 8); };
+                const auto mixed = _mm_packus_epi16 (mix (_mm_unpacklo_epi8 (under, zero)), mix (_mm_unpackhi_epi8 (under, zero)));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm_or_si128 (_mm_andnot_si128 (alphaBytes, mixed), _mm_and_si128 (alphaBytes, under)));
+            }
 #else
-        using Byte8 = std::uint8_t __attribute__ ((vector_size (8)));
-        using pixelvectors::Short8;
-        const Short8 colourLanes = { 0xffff, 0xffff, 0xffff, 0, 0xffff, 0xffff, 0xffff, 0 };
+            using Byte8 = std::uint8_t __attribute__ ((vector_size (8)));
+            using pixelvectors::Short8;
+            const Short8 colourLanes = { 0xffff, 0xffff, 0xffff, 0, 0xffff, 0xffff, 0xffff, 0 };
 
-        for (int x = 0; x < 640; x += 2, p += 8)
-        {
-            const auto grey = (std::uint16_t) (cellRow[(x / 4) * 4] * a);
-            Byte8 bytes;
-            std::memcpy (&bytes, p, sizeof bytes);
-            const auto under = __builtin_convertvector (bytes, Short8);
-            const auto mixed = (Short8) ((under * keep + grey) >> 8);
-            const auto result = __builtin_convertvector ((mixed & colourLanes) | (under & ~colourLanes), Byte8);
-            std::memcpy (p, &result, sizeof result);
-        }
+            for (int x = 0; x < 640; x += 2, p += 8)
+            {
+                const auto grey = (std::uint16_t) (cellRow[(x / 4) * 4] * a);
+                Byte8 bytes;
+                std::memcpy (&bytes, p, sizeof bytes);
+                const auto under = __builtin_convertvector (bytes, Short8);
+                const auto mixed = (Short8) ((under * keep + grey) >> 8);
+                const auto result = __builtin_convertvector ((mixed & colourLanes) | (under & ~colourLanes), Byte8);
+                std::memcpy (p, &result, sizeof result);
+            }
 #endif
-    }
+        }
+    });
 }
 
 void Tube::rollPicture (int offset, int barHeight, bool flash)

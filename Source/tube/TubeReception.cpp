@@ -84,22 +84,26 @@ void Tube::drawReception()
         const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
         const auto hazeColour = juce::Colour (haze).withAlpha (strength * 0.1f).getPixelARGB();
         const auto ghostAlpha = (juce::uint32) (strength * 0.32f * 256.0f);
-        std::array<juce::uint32, tube::pictureWidth> unwobbled;
         jassert (picture.width == tube::pictureWidth);
-        int jitter = 0;
 
-        for (int y = 0; y < picture.height; ++y)
+        // The jitters first, in row order, so the rows can then be done in any order.
+        std::array<int, (tube::pictureHeight + 11) / 12> jitters;
+        for (auto& jitter : jitters)
+            jitter = (int) ((2.0f * random.nextFloat() - 1.0f) * 4.0f * strength);
+
+        rows.split (picture.height, [&] (int firstRow, int endRow)
         {
-            if (y % 12 == 0)
-                jitter = (int) ((2.0f * random.nextFloat() - 1.0f) * 4.0f * strength);
-
-            const auto shift = (int) (std::sin (0.045f * (float) y + 9.0f * t) * 5.0f * strength) + jitter;
-            auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
-            std::copy (row, row + tube::pictureWidth, unwobbled.begin());
-            shiftRow (unwobbled.data(), row, tube::pictureWidth, shift);
-            addGhost (row, unwobbled.data(), tube::pictureWidth, ghostAlpha);
-            tube::blendRun (reinterpret_cast<juce::PixelARGB*> (row), tube::pictureWidth, hazeColour);
-        }
+            std::array<juce::uint32, tube::pictureWidth> unwobbled;
+            for (int y = firstRow; y < endRow; ++y)
+            {
+                const auto shift = (int) (std::sin (0.045f * (float) y + 9.0f * t) * 5.0f * strength) + jitters[(size_t) (y / 12)];
+                auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
+                std::copy (row, row + tube::pictureWidth, unwobbled.begin());
+                shiftRow (unwobbled.data(), row, tube::pictureWidth, shift);
+                addGhost (row, unwobbled.data(), tube::pictureWidth, ghostAlpha);
+                tube::blendRun (reinterpret_cast<juce::PixelARGB*> (row), tube::pictureWidth, hazeColour);
+            }
+        });
 
         // The hum bar drifts down at 40 pixels a second and comes round every 14 s.
         const auto position = std::fmod (40.0f * t, 560.0f) - 80.0f;
