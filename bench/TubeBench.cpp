@@ -36,7 +36,7 @@ public:
         }
 
         tube = std::make_unique<Tube> (*processor, [this] { return nowMs; });
-        tube->useHelperThread (state.range (0) == 2);
+        tube->useHelperThread (state.range (0) == 2 ? Tube::HelperThread::always : Tube::HelperThread::never);
         tube->setSize (644, 483);
 
         for (int i = 0; i < 120; ++i) // past the switch-on and any channel change

@@ -1,5 +1,6 @@
 #include "RowSplitter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -11,9 +12,15 @@ namespace tube
 {
 namespace
 {
-// Long enough to bridge the gaps between one frame's passes (drawing that only the
-// caller does), short enough that a tube that stops drawing costs nothing for long.
-constexpr auto spinBeforeSleeping = std::chrono::microseconds (400);
+// Enough for the two threads to even out, few enough that taking one costs nothing.
+constexpr int chunksPerJob = 12;
+
+// Long enough to bridge most gaps between one frame's passes; after that a wake-up
+// costs the caller nothing but the helper's share of the next pass.
+constexpr auto spinBeforeSleeping = std::chrono::microseconds (50);
+
+// How long the caller spins for the helper's last chunk before it offers its core.
+constexpr int spinsBeforeYielding = 200;
 
 inline void pauseBriefly() noexcept
 {
@@ -50,15 +57,17 @@ RowSplitter::~RowSplitter()
     helper->join();
 }
 
-bool RowSplitter::post (Invoker invoker, void* body, int first, int end)
+bool RowSplitter::post (Invoker invoker, void* body, int rows)
 {
     if (helper == nullptr || ! enabled)
         return false;
 
     jobInvoker = invoker;
     jobBody = body;
-    jobFirst = first;
-    jobEnd = end;
+    jobRows = rows;
+    jobChunks = std::min (rows, chunksPerJob);
+    nextChunk.store (0, std::memory_order_relaxed);
+    jobState.store (open, std::memory_order_release); // publishes the job to a helper that enters it
     resting.store (false, std::memory_order_relaxed);
     posted.store (++sequence); // sequentially consistent, against the helper's `sleeping`
 
@@ -70,11 +79,33 @@ bool RowSplitter::post (Invoker invoker, void* body, int first, int end)
     return true;
 }
 
-void RowSplitter::waitForHelper()
+void RowSplitter::runChunks()
 {
-    // The helper's half takes about as long as ours, so it is nearly done by now.
-    while (finished.load (std::memory_order_acquire) != sequence)
-        pauseBriefly();
+    for (;;)
+    {
+        const auto chunk = nextChunk.fetch_add (1, std::memory_order_relaxed);
+        if (chunk >= jobChunks)
+            return;
+
+        jobInvoker (jobBody, chunk * jobRows / jobChunks, (chunk + 1) * jobRows / jobChunks);
+    }
+}
+
+void RowSplitter::finishJob()
+{
+    // Closing a job the helper has not entered keeps it out: it finds the job closed.
+    auto state = (int) open;
+    if (jobState.compare_exchange_strong (state, closed, std::memory_order_acq_rel))
+        return;
+
+    // It is inside, at most one chunk from done.
+    for (int spins = 0; jobState.load (std::memory_order_acquire) != left; ++spins)
+    {
+        if (spins < spinsBeforeYielding)
+            pauseBriefly();
+        else
+            std::this_thread::yield(); // it may be waiting for this very core
+    }
 }
 
 bool RowSplitter::waitForWork (unsigned seen)
@@ -88,7 +119,7 @@ bool RowSplitter::waitForWork (unsigned seen)
         if (stopping.load (std::memory_order_relaxed))
             return false;
 
-        if (resting.load (std::memory_order_relaxed) || ((round & 63) == 0 && std::chrono::steady_clock::now() > giveUpSpinning))
+        if (resting.load (std::memory_order_relaxed) || ((round & 15) == 0 && std::chrono::steady_clock::now() > giveUpSpinning))
         {
             std::unique_lock<std::mutex> lock (mutex);
             sleeping.store (true);
@@ -107,8 +138,13 @@ void RowSplitter::helperLoop()
     while (waitForWork (seen))
     {
         seen = posted.load (std::memory_order_acquire);
-        jobInvoker (jobBody, jobFirst, jobEnd);
-        finished.store (seen, std::memory_order_release);
+
+        auto state = (int) open;
+        if (! jobState.compare_exchange_strong (state, entered, std::memory_order_acq_rel))
+            continue; // the caller did it all and closed the job
+
+        runChunks();
+        jobState.store (left, std::memory_order_release);
     }
 }
 } // namespace tube

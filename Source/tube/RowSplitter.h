@@ -9,34 +9,36 @@
 namespace tube
 {
 /** Shares a frame's per-row picture work between the calling thread and one helper
-    thread: the caller takes the upper half of the rows, the helper the lower half.
+    thread.
 
-    A frame hands over several such passes one after another, so between them the helper
-    waits briefly on the CPU rather than going to sleep, which would cost a wake-up each
-    time; once the frame is done (rest()) or nothing comes for a while, it sleeps. Both
-    halves run the same code on disjoint rows, so the picture is the same, bit for bit,
-    whether the helper runs or not. */
+    The rows are cut into a handful of chunks that both threads take in turn until none
+    are left, so neither waits for the other for longer than one chunk. In a busy host
+    the helper may not get a core at once, or at all: then the caller simply takes every
+    chunk itself, as if there were no helper, rather than waiting for it. Between one
+    frame's passes the helper waits briefly on the CPU, then sleeps until the next.
+
+    Each chunk runs the same code on rows of its own, so the picture is the same, bit for
+    bit, whichever thread draws which rows. */
 class RowSplitter
 {
 public:
     RowSplitter();
     ~RowSplitter();
 
-    /** Runs body (first, end) over the rows [0, rows): [rows / 2, rows) on the helper and
-        [0, rows / 2) here, and returns once both are done. Without a helper (turned off,
-        or none could be started) this thread does all rows in one call. */
+    /** Runs body (first, end) over the rows [0, rows), in chunks of consecutive rows
+        shared with the helper, and returns once all are done. Without a helper (turned
+        off, or none could be started) this thread does all rows in one call. */
     template <typename Body>
     void split (int rows, Body&& body)
     {
-        const int half = rows / 2;
-        if (half == 0 || ! post (&invoke<Body>, &body, half, rows))
+        if (rows < 2 || ! post (&invoke<Body>, &body, rows))
         {
             body (0, rows);
             return;
         }
 
-        body (0, half);
-        waitForHelper();
+        runChunks();
+        finishJob();
     }
 
     /** The frame is done: the helper sleeps until the next split. */
@@ -52,20 +54,26 @@ private:
     template <typename Body>
     static void invoke (void* body, int first, int end) { (*static_cast<Body*> (body)) (first, end); }
 
-    bool post (Invoker invoker, void* body, int first, int end);
-    void waitForHelper();
+    bool post (Invoker invoker, void* body, int rows);
+    void runChunks();
+    void finishJob();
     void helperLoop();
     bool waitForWork (unsigned seen);
 
     // The job, written by the caller before it publishes `posted` and read by the helper
-    // after it has seen that.
+    // only after it has entered the job (see `jobState`).
     Invoker jobInvoker = nullptr;
     void* jobBody = nullptr;
-    int jobFirst = 0, jobEnd = 0;
+    int jobRows = 0, jobChunks = 0;
+    std::atomic<int> nextChunk { 0 };
+
+    // Who has the job: the caller opens it; the helper enters it unless the caller has
+    // closed it first (having found no chunks left), and leaves it when it is done.
+    enum JobState : int { open, entered, closed, left };
+    std::atomic<int> jobState { closed };
 
     unsigned sequence = 0;                 // jobs posted so far, on the caller's side
     std::atomic<unsigned> posted { 0 };
-    std::atomic<unsigned> finished { 0 };
     std::atomic<bool> resting { true };
     std::atomic<bool> sleeping { false };
     std::atomic<bool> stopping { false };

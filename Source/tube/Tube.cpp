@@ -53,6 +53,7 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
       heldRight ((size_t) CaptureRing::capacity, 0.0f),
       clockSource (std::move (clockToUse))
 {
+    rows.setEnabled (false); // until frames prove costly
     startTimer (wakeMs);
     random.setSeedRandomly();
     fillOpaqueBlack (phosphor);
@@ -134,6 +135,13 @@ void Tube::setBackdrop (const juce::Image& image)
 
     backdrop = image;
     makeWarp();
+}
+
+void Tube::useHelperThread (HelperThread when)
+{
+    helperThread = when;
+    helping = (when == HelperThread::always);
+    rows.setEnabled (helping);
 }
 
 void Tube::showReadout (const juce::String& text)
@@ -362,4 +370,16 @@ void Tube::governFrameRate (double tickStartMs)
         frameIntervalMs = fastFrameMs;
     else if (frameIntervalMs == fastFrameMs && tickCostMs > 5.0)
         frameIntervalMs = slowFrameMs;
+
+    // The helper thread shortens a frame but costs some CPU of its own (waking it, and
+    // the pixels it reads from this thread's cache), so it joins only once frames cost
+    // enough to come near the halved rate, and leaves when they are cheap again.
+    if (helperThread == HelperThread::whenFramesAreCostly)
+    {
+        if (! helping && tickCostMs > 3.5)
+            helping = true;
+        else if (helping && tickCostMs < 2.5)
+            helping = false;
+        rows.setEnabled (helping);
+    }
 }

@@ -60,9 +60,15 @@ public:
         for rendering tools and tests; otherwise it is seeded randomly. */
     void setNoiseSeed (juce::int64 seed) { random.setSeed (seed); }
 
-    /** Whether the per-pixel passes share their rows with a helper thread (the default);
-        with false the whole frame is drawn on the calling thread, as for measuring it. */
-    void useHelperThread (bool shouldUse) { rows.setEnabled (shouldUse); }
+    /** When the per-pixel passes share their rows with a helper thread. */
+    enum class HelperThread
+    {
+        whenFramesAreCostly, // the default: only while frames cost enough to endanger the full frame rate
+        always,
+        never
+    };
+
+    void useHelperThread (HelperThread when);
 
     /** Drawing routines of the test card, shared by its static image and its live scene
         (TubeCardBuild.cpp). A chalk stroke takes 24 values from the generator it is given. */
@@ -178,6 +184,8 @@ private:
     int wakesSinceFrame = 0;
     double tickCostMs = 0.0;
     int frameIntervalMs = 16;
+    HelperThread helperThread = HelperThread::whenFramesAreCostly;
+    bool helping = false;
     double switchTime = 0.0;
     int pendingChannel = 0;
     bool pendingCard = false;

@@ -44,7 +44,8 @@ TEST (RowSplitter, EveryRowIsDoneOnceAndTheSplitReturnsOnlyWhenAllAre)
 
 TEST (RowSplitter, ManySplitsInARowAndRestsBetweenThemAllComplete)
 {
-    // Back-to-back splits find the helper still spinning; those after a rest wake it.
+    // Back-to-back splits find the helper still spinning; those after a rest wake it,
+    // and some of those are done by the caller alone before the helper is awake.
     tube::RowSplitter splitter;
     std::vector<long> sums (480, 0);
 

@@ -188,7 +188,8 @@ TEST (TubeGlass, TheHelperThreadChangesNoPixelOfAnyFrame)
     // sharing the per-pixel passes with its helper thread: through every kind of picture
     // their frames match byte for byte.
     TubeFixture shared, alone;
-    alone.tube->useHelperThread (false);
+    shared.tube->useHelperThread (Tube::HelperThread::always);
+    alone.tube->useHelperThread (Tube::HelperThread::never);
 
     for (auto* f : { &shared, &alone })
     {

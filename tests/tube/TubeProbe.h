@@ -32,6 +32,7 @@ struct TubeProbe
     const juce::Array<int>& triggers() const { return tube.triggers; }
     double tickCostMs() const { return tube.tickCostMs; }
     int frameIntervalMs() const { return tube.frameIntervalMs; }
+    bool helping() const { return tube.helping; }
     bool frameIsDue (double nowMs) const { return tube.frameIsDue (nowMs); }
     /** One wake of the frame timer at this time, as if the tube were on screen. */
     void wake (double nowMs) { tube.wake (nowMs); }

@@ -213,6 +213,34 @@ TEST_F (TubeState, GovernorDropsToThirtyFramesAndComesBack)
     EXPECT_EQ (probe.frameIntervalMs(), 16);
 }
 
+TEST_F (TubeState, HelperThreadJoinsOnlyWhileFramesAreCostly)
+{
+    // What each tick costs, in turn, and whether the helper thread is drawing with the
+    // tube after a second of such ticks: it joins above 3.5 ms and leaves below 2.5 ms.
+    const struct { double costMs; bool helping; } steps[] = {
+        { 1.0, false }, { 3.0, false }, { 4.2, true }, { 3.0, true }, { 1.0, false }, { 9.0, true }, { 0.0, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        f.extraCostMs = step.costMs;
+        f.run (1.0);
+        EXPECT_EQ (probe.helping(), step.helping) << step.costMs << " ms a tick";
+    }
+
+    // Told which, the tube keeps to it whatever frames cost.
+    for (const auto& [when, helping] : { std::pair { Tube::HelperThread::always, true }, std::pair { Tube::HelperThread::never, false } })
+    {
+        f.tube->useHelperThread (when);
+        for (const auto cost : { 9.0, 0.0 })
+        {
+            f.extraCostMs = cost;
+            f.run (1.0);
+            EXPECT_EQ (probe.helping(), helping) << cost << " ms a tick";
+        }
+    }
+}
+
 // The timer wakes every 8 ms and draws a frame once most of its interval has passed, so
 // a host that delivers our messages only at its own 60 Hz idle gets a frame at every call.
 TEST_F (TubeState, FramesAreDueAfterMostOfTheirInterval)
