@@ -373,12 +373,12 @@ void Tube::governFrameRate (double tickStartMs)
 
     // The helper thread shortens a frame but costs some CPU of its own (waking it, and
     // the pixels it reads from this thread's cache), so it joins only once frames cost
-    // enough to come near the halved rate, and leaves when they are cheap again.
+    // nearly enough to halve the rate, and leaves when they are well clear of that.
     if (helperThread == HelperThread::whenFramesAreCostly)
     {
-        if (! helping && tickCostMs > 3.5)
+        if (! helping && tickCostMs > 4.5)
             helping = true;
-        else if (helping && tickCostMs < 2.5)
+        else if (helping && tickCostMs < 3.0)
             helping = false;
         rows.setEnabled (helping);
     }
