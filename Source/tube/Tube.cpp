@@ -54,6 +54,7 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
       clockSource (std::move (clockToUse))
 {
     rows.setEnabled (false); // until frames prove costly
+    phosphorRowLit.fill (true);
     startTimer (wakeMs);
     random.setSeedRandomly();
     fillOpaqueBlack (phosphor);

@@ -153,6 +153,10 @@ private:
     juce::Point<float> glassPhase, wantedPhase;
     PictureScaler scaler;
     tube::StackedFill stackedColumns;
+    // Per phosphor row: whether it held any light when the picture was last composited
+    // from it. Nothing draws into the phosphor between compositing and the next fade, and
+    // fading leaves a dark row dark, so the fade passes over the rows that are dark.
+    std::array<bool, 480> phosphorRowLit;
     std::vector<float> glow, glowTemp, glowLastRows;
     std::vector<std::int32_t> glowShares;
     // Per output pixel, worked out once per size and kept small, since the shading

@@ -143,7 +143,8 @@ void Tube::fadePhosphor (bool clearCompletely)
     rows.split (light.height, [&] (int firstRow, int endRow)
     {
         for (int y = firstRow; y < endRow; ++y)
-            tube::blendRun (reinterpret_cast<juce::PixelARGB*> (light.getLinePointer (y)), light.width, black);
+            if (phosphorRowLit[(size_t) y])
+                tube::blendRun (reinterpret_cast<juce::PixelARGB*> (light.getLinePointer (y)), light.width, black);
     });
 }
 
@@ -478,6 +479,12 @@ void Tube::compositeScreen()
             const auto* b = light.getLinePointer (y);
             auto* o = out.getLinePointer (y);
             const auto [first, count] = graticuleRowMarks[(size_t) y];
+
+            juce::uint32 anyLight = 0;
+            const auto* lightPixels = reinterpret_cast<const juce::uint32*> (b);
+            for (int x = 0; x < 640; ++x)
+                anyLight |= lightPixels[x];
+            phosphorRowLit[(size_t) y] = (anyLight & 0x00ffffffu) != 0;
 
             if (count < 0)
             {

@@ -41,7 +41,12 @@ struct TubeProbe
     float cardEnvelope() const { return tube.cardEnvelope; }
 
     juce::Image& screen() { return tube.screen; }
-    juce::Image& phosphor() { return tube.phosphor; }
+    /** The phosphor, to read or to draw into from outside the frame loop. */
+    juce::Image& phosphor()
+    {
+        tube.phosphorRowLit.fill (true); // it may be written, and is no longer known to be dark anywhere
+        return tube.phosphor;
+    }
     const juce::Image& cardCache() const { return tube.cardCache; }
     const std::vector<std::int8_t>& grain() const { return tube.grain; }
     const std::vector<std::int32_t>& warpMap() const { return tube.warpMap; }
