@@ -32,16 +32,22 @@ inline void pauseBriefly() noexcept
 }
 } // namespace
 
-RowSplitter::RowSplitter()
+RowSplitter::RowSplitter() = default;
+
+bool RowSplitter::startHelper()
 {
-    try
+    if (helper == nullptr && ! helperUnavailable)
     {
-        helper = std::make_unique<std::thread> ([this] { helperLoop(); });
+        try
+        {
+            helper = std::make_unique<std::thread> ([this] { helperLoop(); });
+        }
+        catch (const std::system_error&)
+        {
+            helperUnavailable = true; // no thread to be had: every split runs on the caller
+        }
     }
-    catch (const std::system_error&)
-    {
-        helper.reset(); // no thread to be had: every split runs on the caller
-    }
+    return helper != nullptr;
 }
 
 RowSplitter::~RowSplitter()
@@ -59,7 +65,7 @@ RowSplitter::~RowSplitter()
 
 bool RowSplitter::post (Invoker invoker, void* body, int rows)
 {
-    if (helper == nullptr || ! enabled)
+    if (! enabled || ! startHelper())
         return false;
 
     jobInvoker = invoker;

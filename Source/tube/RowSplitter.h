@@ -54,6 +54,9 @@ private:
     template <typename Body>
     static void invoke (void* body, int first, int end) { (*static_cast<Body*> (body)) (first, end); }
 
+    /** The helper thread, started the first time it is wanted, so that a tube that
+        never needs it costs no thread. */
+    bool startHelper();
     bool post (Invoker invoker, void* body, int rows);
     void runChunks();
     void finishJob();
@@ -78,6 +81,7 @@ private:
     std::atomic<bool> sleeping { false };
     std::atomic<bool> stopping { false };
     bool enabled = true;
+    bool helperUnavailable = false;
 
     std::mutex mutex;
     std::condition_variable wakeUp;

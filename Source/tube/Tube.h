@@ -21,7 +21,8 @@ class VantorelleProcessor;
 
     It never writes to the processor; what it shows is a function of the captured
     audio, the eight parameter values and its own state. Everything runs on the
-    message thread.
+    message thread, except that while frames are costly a helper thread shares the
+    per-pixel passes, each pass finished before the next step (RowSplitter).
 
     The implementation is split by concern: Tube.cpp (state, frame loop and stages),
     TubeTrace.cpp (the oscilloscope picture), TubeCardBuild.cpp, TubeCardLive.cpp and
