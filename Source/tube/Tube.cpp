@@ -84,6 +84,17 @@ Tube::~Tube() = default;
 
 void Tube::paint (juce::Graphics& g)
 {
+    const auto startMs = clockSource();
+    drawFrame (g);
+
+    // Zoomed, paint scales the frame, which can cost more than drawing it; the governor
+    // counts it with the next tick.
+    const auto spent = clockSource() - startMs;
+    paintCostMs = std::isfinite (spent) ? juce::jlimit (0.0, 100.0, spent) : 0.0;
+}
+
+void Tube::drawFrame (juce::Graphics& g)
+{
     if (output.isNull())
     {
         g.fillAll (juce::Colours::black);
@@ -335,11 +346,14 @@ void Tube::render()
 
 void Tube::governFrameRate (double tickStartMs)
 {
-    // Halve the frame rate on machines where a tick costs more than 5 ms on average,
-    // and come back only once it costs less than 2.5 ms.
+    // Halve the frame rate on machines where a frame (the tick and the last paint) costs
+    // more than 5 ms on average, and come back only once it costs less than 2.5 ms. A
+    // window that cannot keep up would otherwise paint without pause, and the host's
+    // other events (a click on the close button among them) would wait behind it.
     // What a hostile clock says a tick cost is bounded, so it can neither stick the
     // average at NaN nor hold the rate down for long.
-    const auto cost = clockSource() - tickStartMs;
+    const auto cost = clockSource() - tickStartMs + paintCostMs;
+    paintCostMs = 0.0;
     if (std::isfinite (cost))
         tickCostMs += 0.05 * (juce::jlimit (0.0, 100.0, cost) - tickCostMs);
 

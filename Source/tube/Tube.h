@@ -83,6 +83,7 @@ private:
     friend struct TubeProbe; // lets tests look inside
 
     // Frame loop (Tube.cpp)
+    void drawFrame (juce::Graphics& g);
     void advanceState (double dt);
     void render();
     void governFrameRate (double tickStartMs);
@@ -182,6 +183,7 @@ private:
     double lastTickMs = 0.0;
     int wakesSinceFrame = 0;
     double tickCostMs = 0.0;
+    double paintCostMs = 0.0; // what the last paint took, until the next tick counts it
     int frameIntervalMs = 16;
     HelperThread helperThread = HelperThread::whenFramesAreCostly;
     bool helping = false;
