@@ -34,20 +34,14 @@ void runMessagesFor (int milliseconds, Condition done)
     }
 }
 
-/** Asks the window to close as a window manager's close button does. The server sends
-    the request back to the window's own client, like a request from any other one.
-    Calls Xlib directly, not through JUCE's table, so that the test links it (see the
-    CMake file). */
-void askToClose (::Display* display, ::Window window)
+/** Asks the window to close from another X client, as a window manager's close button
+    does, and returns once the server has sent the request on. */
+bool askToCloseFromAnotherClient (::Window window)
 {
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &event);
+    juce::ChildProcess closer;
+    return closer.start (juce::StringArray { CLOSE_WINDOW, juce::String ((juce::uint64) window) }, 0)
+        && closer.waitForProcessToFinish (10000)
+        && closer.getExitCode() == 0;
 }
 } // namespace
 
@@ -69,10 +63,13 @@ TEST (HandleEventsAlreadyRead, HandlesAnEventThatWaitsInXlibsQueue)
     ASSERT_NE (display, nullptr);
     const auto windowId = (::Window) reinterpret_cast<juce::pointer_sized_uint> (window.getPeer()->getNativeHandle());
 
+    ASSERT_TRUE (askToCloseFromAnotherClient (windowId));
+
     {
+        // Xlib called directly, not through JUCE's table, so that the test links it (see
+        // the CMake file).
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        askToClose (display, windowId);
-        X11Symbols::getInstance()->xSync (display, False);
+        XSync (display, False);
         ASSERT_GT (X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready), 0)
             << "the round trip should have read the request into Xlib's queue";
     }
