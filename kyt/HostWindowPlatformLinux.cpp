@@ -255,6 +255,14 @@ void handleEventsAlreadyRead()
         // Only events already in Xlib's queue: this must not wait on the connection.
         if (X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) == 0)
             return;
+
+        // The blits' completions JUCE takes out of the queue itself on the next frame;
+        // handing them on as well costs the host frames. Whatever waits behind one comes
+        // to the front once JUCE has taken it.
+        XEvent first;
+        X11Symbols::getInstance()->xPeekEvent (display, &first); // does not wait: the queue holds one
+        if (first.type == X11Symbols::getInstance()->xShmGetEventBase (display) + ShmCompletion)
+            return;
     }
 
     // Handled on a later pass of the loop, not now: an event may close the very window
