@@ -56,4 +56,8 @@ const WindowQueries& platformWindowQueries();
     not yet handled, get handled soon, on a later pass of the message loop. Call it on the
     message thread. Does nothing where the framework's loop never misses such events. */
 void handleEventsAlreadyRead();
+
+/** Sends what the window system's connection still holds for the server, now. Call it on
+    the message thread. Does nothing where drawing reaches the screen by itself. */
+void sendPendingDrawing();
 } // namespace kyt::hostwindows

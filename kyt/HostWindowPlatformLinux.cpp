@@ -280,4 +280,13 @@ void handleEventsAlreadyRead()
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (X11Symbols::getInstance()->xConnectionNumber (displayNow));
     });
 }
+
+void sendPendingDrawing()
+{
+    if (auto* display = openDisplay())
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        X11Symbols::getInstance()->xFlush (display);
+    }
+}
 } // namespace kyt::hostwindows

@@ -110,4 +110,9 @@ void handleEventsAlreadyRead()
 {
     // AppKit's run loop hands every event on by itself.
 }
+
+void sendPendingDrawing()
+{
+    // AppKit hands each finished frame to the window server by itself.
+}
 } // namespace kyt::hostwindows

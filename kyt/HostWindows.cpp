@@ -1,5 +1,7 @@
 #include "HostWindows.h"
 
+#include <utility>
+
 namespace kyt::hostwindows
 {
 namespace
@@ -86,5 +88,29 @@ void KeepClickable::timerCallback()
 HandleEventsAlreadyRead::HandleEventsAlreadyRead (juce::Component& component)
     : everyFrame (&component, [] { handleEventsAlreadyRead(); })
 {
+}
+
+struct SendFramesPromptly::SendMessage : public juce::CallbackMessage
+{
+    void messageCallback() override
+    {
+        posted = false;
+        sendPendingDrawing();
+    }
+
+    bool posted = false; // one at a time: the paints before it has run go out with it
+};
+
+SendFramesPromptly::SendFramesPromptly() : message (new SendMessage()) {}
+
+SendFramesPromptly::~SendFramesPromptly() = default;
+
+void SendFramesPromptly::framePainted()
+{
+    if (std::exchange (message->posted, true))
+        return;
+
+    if (! message->post())
+        message->posted = false;
 }
 } // namespace kyt::hostwindows

@@ -66,4 +66,27 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (HandleEventsAlreadyRead)
 };
+
+/** Gets each painted frame to the window server as soon as it is painted. On X11, JUCE
+    blits a window's frame into its connection's output buffer and leaves it there, so
+    the frame goes out with whatever call flushes the connection next: often the next
+    frame's bookkeeping. Frames then reach the screen late and in pairs, of which only
+    the second is ever seen. Told of each paint, this sends the frame on a pass of the
+    message loop just after it, when the blit has been made. */
+class SendFramesPromptly
+{
+public:
+    SendFramesPromptly();
+    ~SendFramesPromptly();
+
+    /** Call while painting: the window's frame is sent once the paint has been blitted. */
+    void framePainted();
+
+private:
+    // One message, posted again for every frame, so that painting allocates nothing.
+    struct SendMessage;
+    juce::ReferenceCountedObjectPtr<SendMessage> message;
+
+    JUCE_DECLARE_NON_COPYABLE (SendFramesPromptly)
+};
 } // namespace kyt::hostwindows

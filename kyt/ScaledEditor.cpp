@@ -80,4 +80,11 @@ void ScaledEditor::resized()
 
     settings::storeZoom (settingsKey, zoom);
 }
+
+void ScaledEditor::paintOverChildren (juce::Graphics&)
+{
+    // Every repaint of the window passes through here, even where an opaque child covers
+    // all of it and this editor's own paint is skipped.
+    sendFramesPromptly.framePainted();
+}
 } // namespace kyt

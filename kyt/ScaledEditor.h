@@ -24,6 +24,7 @@ public:
     ~ScaledEditor() override;
 
     void resized() override;
+    void paintOverChildren (juce::Graphics&) override;
 
 private:
     juce::Component& designContent;
@@ -35,6 +36,7 @@ private:
     juce::ComponentBoundsConstrainer constrainer;
     hostwindows::KeepClickable keepClickable;
     hostwindows::HandleEventsAlreadyRead handleEventsAlreadyRead { *this };
+    hostwindows::SendFramesPromptly sendFramesPromptly;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaledEditor)
 };
