@@ -102,24 +102,40 @@ void Tube::drawFrame (juce::Graphics& g)
     }
 
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (std::abs (scale - 1.0f) < 0.002f || ! (scale > 0.0f))
+    if (std::abs (scale - 1.0f) < 0.002f || ! (scale > 0.0f) || ! std::isfinite (scale))
     {
-        g.drawImageAt (output, 0, 0);
+        wantedScale = 1.0f;
+        wantedPhase = {};
+        if (glassScale == 1.0f)
+            g.drawImageAt (output, 0, 0);
+        else
+            g.drawImage (output, getLocalBounds().toFloat()); // until the next frame is drawn 1:1
         return;
     }
 
-    // Zoomed: scale the frame onto whole device pixels here, in one cheap pass, and blit it.
-    // Where the window's pixels begin relative to this tube follows from where the tube
-    // lies in its top-level component, which the window's peer paints from its origin.
+    // Zoomed: the frame goes onto whole device pixels. Where the window's pixels begin
+    // relative to this tube follows from where the tube lies in its top-level component,
+    // which the window's peer paints from its origin.
     const auto* top = getTopLevelComponent();
     const auto inTop = top->getLocalArea (this, getLocalBounds().toFloat());
     const auto peerScale = scale * (float) getWidth() / std::max (inTop.getWidth(), 1.0f);
     const auto origin = inTop.getPosition() * peerScale;
     const juce::Point<float> phase { origin.x - std::floor (origin.x), origin.y - std::floor (origin.y) };
 
-    const auto& scaled = scaler.scale (output, scale, phase);
+    // Zoomed out, the frames are drawn at the device's size, which costs less than the
+    // design size and needs no scaling here. Zoomed in, there is no more to the picture
+    // than at the design size, so the frame is scaled up in one cheap pass.
+    const auto zoomedOut = scale < 1.0f;
+    wantedScale = zoomedOut ? scale : 1.0f;
+    wantedPhase = zoomedOut ? phase : juce::Point<float>();
+
     g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-    g.drawImageTransformed (scaled, juce::AffineTransform::translation (-phase.x, -phase.y));
+    if (glassScale == scale && glassPhase == phase)
+        g.drawImageTransformed (output, juce::AffineTransform::translation (-phase.x, -phase.y));
+    else if (glassScale == 1.0f)
+        g.drawImageTransformed (scaler.scale (output, scale, phase), juce::AffineTransform::translation (-phase.x, -phase.y));
+    else // drawn for another zoom, until the next frame
+        g.drawImage (output, juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth() * scale, (float) getHeight() * scale));
 }
 
 void Tube::resized() { makeWarp(); }
@@ -211,6 +227,14 @@ void Tube::tickAt (double nowMs)
     frameSeconds = std::max (dt, 0.001);
 
     advanceState (dt);
+
+    if (wantedScale != glassScale || wantedPhase != glassPhase)
+    {
+        glassScale = wantedScale;
+        glassPhase = wantedPhase;
+        makeWarp();
+    }
+
     render();
     rows.rest();
     repaint();

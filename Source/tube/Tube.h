@@ -147,6 +147,12 @@ private:
     VantorelleProcessor& processor;
     juce::Image screen, phosphor, graticule, scratch, snow;
     juce::Image output;
+    // What the output's pixels are: at zoom 1 the component's; zoomed out, the device
+    // pixels of the last paint, glassScale of them per component pixel and starting
+    // glassPhase before its origin. A paint that finds another zoom asks for it in
+    // wantedScale and wantedPhase, which the next frame takes on.
+    float glassScale = 1.0f, wantedScale = 1.0f;
+    juce::Point<float> glassPhase, wantedPhase;
     PictureScaler scaler;
     tube::StackedFill stackedColumns;
     // Per phosphor row: whether it held any light when the picture was last composited

@@ -120,6 +120,41 @@ juce::uint32 opaquePixel (const juce::Image::BitmapData& data, int x, int y)
     }
 }
 
+/** The artwork between its pixels, as bilinear filtering shows it at (x, y) in pixel
+    units (pixel centres at whole numbers). */
+juce::uint32 blendedPixel (const juce::Image::BitmapData& data, float x, float y)
+{
+    const int x0 = juce::jlimit (0, data.width - 1, (int) std::floor (x)), y0 = juce::jlimit (0, data.height - 1, (int) std::floor (y));
+    const int x1 = std::min (x0 + 1, data.width - 1), y1 = std::min (y0 + 1, data.height - 1);
+    const auto fx = juce::jlimit (0.0f, 1.0f, x - (float) x0), fy = juce::jlimit (0.0f, 1.0f, y - (float) y0);
+    const juce::uint32 corners[4] = { opaquePixel (data, x0, y0), opaquePixel (data, x1, y0), opaquePixel (data, x0, y1), opaquePixel (data, x1, y1) };
+    const float weights[4] = { (1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy };
+
+    juce::uint32 result = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        auto channel = 0.0f;
+        for (int c = 0; c < 4; ++c)
+            channel += weights[c] * (float) ((corners[c] >> shift) & 0xffu);
+        result |= (juce::uint32) juce::jlimit (0, 255, (int) std::lround (channel)) << shift;
+    }
+    return result;
+}
+
+/** The scan lines' mean brightness over the rows from `from` to `to` (in component
+    pixels): even rows are lit fully, odd rows at 0.8. A zoomed-out output pixel spans
+    parts of more than one row, and shows their mean, as filtering the picture would. */
+float scanLineMean (float from, float to)
+{
+    const auto lightUpTo = [] (float t) // the integral from row 0 up to t
+    {
+        const auto pairs = std::floor (t / 2.0f);
+        const auto rest = t - 2.0f * pairs;
+        return 1.8f * pairs + (rest < 1.0f ? rest : 1.0f + 0.8f * (rest - 1.0f));
+    };
+    return to > from ? (lightUpTo (to) - lightUpTo (from)) / (to - from) : 1.0f;
+}
+
 constexpr int glowRowFloats = 3 * glowColumns;
 
 /** 5-tap box mean along one row of the glow cells (three colours interleaved), with the
@@ -157,9 +192,17 @@ void blurDownColumns (const float* in, float* out, int row)
 
 void Tube::makeWarp()
 {
-    const int W = getWidth(), H = getHeight();
-    if (W < 1 || H < 1)
+    // The glass is worked out per output pixel. At zoom 1 those are the component's
+    // pixels; zoomed out they are the device pixels it covers (glassScale of them per
+    // component pixel, the first glassPhase short of its origin), so that paint() can
+    // blit the frame without scaling it.
+    const int componentWidth = getWidth(), componentHeight = getHeight();
+    if (componentWidth < 1 || componentHeight < 1)
         return;
+
+    const auto zoomed = glassScale != 1.0f;
+    const int W = zoomed ? std::max (1, (int) std::ceil ((float) componentWidth * glassScale + glassPhase.x)) : componentWidth;
+    const int H = zoomed ? std::max (1, (int) std::ceil ((float) componentHeight * glassScale + glassPhase.y)) : componentHeight;
 
     output = tube::makeOpaquePicture (W, H);
 
@@ -170,16 +213,23 @@ void Tube::makeWarp()
 
     const auto toShade = [] (float v) { return (std::uint16_t) std::lround (juce::jlimit (0.0f, 1.0f, v) / shadeUnit); };
 
-    const auto w = (float) W, h = (float) H;
+    // Everything below is in component pixels: w × h, and (x, y) the centre of an output
+    // pixel, an edge pixel that lies partly outside taken at the edge.
+    const auto w = (float) componentWidth, h = (float) componentHeight;
+    const auto toComponent = [this, zoomed] (int outputPixel, float phase, float size)
+    {
+        return zoomed ? juce::jlimit (0.5f, size - 0.5f, ((float) outputPixel + 0.5f - phase) / glassScale) : (float) outputPixel + 0.5f;
+    };
 
     for (int yi = 0; yi < H; ++yi)
     {
-        const auto y = (float) yi + 0.5f;
-        const auto scanLine = (yi % 2 == 0) ? 1.0f : 0.8f;
+        const auto y = toComponent (yi, glassPhase.y, h);
+        const auto scanLine = zoomed ? scanLineMean (((float) yi - glassPhase.y) / glassScale, ((float) yi + 1.0f - glassPhase.y) / glassScale)
+                                     : ((yi % 2 == 0) ? 1.0f : 0.8f);
 
         for (int xi = 0; xi < W; ++xi)
         {
-            const auto x = (float) xi + 0.5f;
+            const auto x = toComponent (xi, glassPhase.x, w);
             const auto i = (size_t) yi * (size_t) W + (size_t) xi;
 
             // Rounded corners: quarter ellipses, outside them the cabinet shows.
@@ -219,7 +269,7 @@ void Tube::makeWarp()
     }
 
     backdropPixels.clear();
-    if (backdrop.isValid() && backdrop.getWidth() == W && backdrop.getHeight() == H)
+    if (backdrop.isValid() && backdrop.getWidth() == componentWidth && backdrop.getHeight() == componentHeight)
     {
         backdropPixels.assign (count, cabinetShadow);
         const juce::Image::BitmapData art (backdrop, juce::Image::BitmapData::readOnly);
@@ -228,7 +278,8 @@ void Tube::makeWarp()
             {
                 const auto i = (size_t) yi * (size_t) W + (size_t) xi;
                 if (warpMap[i] == -2)
-                    backdropPixels[i] = opaquePixel (art, xi, yi);
+                    backdropPixels[i] = zoomed ? blendedPixel (art, toComponent (xi, glassPhase.x, w) - 0.5f, toComponent (yi, glassPhase.y, h) - 0.5f)
+                                               : opaquePixel (art, xi, yi);
             }
     }
 }

@@ -1,4 +1,5 @@
 #include "TubeProbe.h"
+#include "tube/PictureScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +224,88 @@ TEST (TubeGlass, TheHelperThreadChangesNoPixelOfAnyFrame)
             ASSERT_TRUE (framesMatch()) << "frame " << frame << " after setting " << id << " to " << value;
         }
     }
+}
+
+TEST (TubeGlass, ZoomedOutTheFrameIsDrawnForTheDevicePixelsAndKeepsThePicture)
+{
+    // One tube shown at zoom 0.9 and one at the design size, fed the same: the zoomed one
+    // draws its frames for the 580 × 435 device pixels it covers, and paint blits them;
+    // they look like the design-size frames scaled down.
+    constexpr float zoom = 0.9f;
+    TubeFixture designSize, zoomed;
+    for (auto* f : { &designSize, &zoomed })
+    {
+        f->probe().seedRandom (3);
+        f->sine (440.0);
+        f->set ("sweep", 2.0f);
+    }
+
+    juce::Image window (juce::Image::ARGB, 580, 435, true, juce::SoftwareImageType());
+    const auto paintZoomed = [&]
+    {
+        juce::Graphics g (window);
+        g.addTransform (juce::AffineTransform::scale (zoom));
+        zoomed.tube->paint (g);
+    };
+
+    paintZoomed(); // the first paint asks for the zoom; the next frame takes it on
+    for (int i = 0; i < 90; ++i)
+    {
+        designSize.tick();
+        zoomed.tick();
+    }
+
+    const auto& frame = zoomed.tube->frame();
+    ASSERT_EQ (frame.getWidth(), 580);
+    ASSERT_EQ (frame.getHeight(), 435);
+
+    // Painted 1:1, without resampling.
+    paintZoomed();
+    for (int y = 0; y < 435; y += 7)
+        for (int x = 0; x < 580; x += 3)
+            ASSERT_EQ (window.getPixelAt (x, y).getARGB() | 0xff000000u, frame.getPixelAt (x, y).getARGB()) << x << "," << y;
+
+    // The same picture as the design-size frame filtered down: the glass, the corners,
+    // the trace. The zoomed frame samples the picture where the scaled one filters it,
+    // so the trace's edges land a little differently: the pictures are compared as
+    // 10 × 10 block means, which differ by about 0.6 on average and 15 where the trace
+    // is steepest. Both are written out to be looked at.
+    PictureScaler scaler;
+    const auto& reference = scaler.scale (designSize.tube->frame(), zoom, {});
+    double largestDifference = 0.0, totalDifference = 0.0;
+    int blocks = 0;
+    for (int by = 0; by + 10 <= 435; by += 10)
+        for (int bx = 0; bx + 10 <= 580; bx += 10, ++blocks)
+        {
+            double a[3] {}, b[3] {};
+            for (int y = by; y < by + 10; ++y)
+                for (int x = bx; x < bx + 10; ++x)
+                {
+                    const auto p = frame.getPixelAt (x, y), q = reference.getPixelAt (x, y);
+                    const juce::uint8 pc[3] = { p.getRed(), p.getGreen(), p.getBlue() }, qc[3] = { q.getRed(), q.getGreen(), q.getBlue() };
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        a[c] += pc[c] / 100.0;
+                        b[c] += qc[c] / 100.0;
+                    }
+                }
+            for (int c = 0; c < 3; ++c)
+            {
+                largestDifference = std::max (largestDifference, std::abs (a[c] - b[c]));
+                totalDifference += std::abs (a[c] - b[c]);
+            }
+        }
+
+    const auto meanDifference = totalDifference / (3.0 * blocks);
+    juce::File (TUBE_PICTURES_OUT).createDirectory();
+    juce::PNGImageFormat png;
+    for (const auto& [image, name] : { std::pair { &frame, "zoomed-frame.png" }, std::pair { &reference, "zoomed-reference.png" } })
+    {
+        juce::FileOutputStream out (juce::File (TUBE_PICTURES_OUT).getChildFile (name));
+        out.setPosition (0);
+        out.truncate();
+        png.writeImageToStream (*image, out);
+    }
+    EXPECT_LT (meanDifference, 1.0);
+    EXPECT_LT (largestDifference, 20.0);
 }
