@@ -388,12 +388,16 @@ void Tube::governFrameRate (double tickStartMs)
 
     // The helper thread shortens a frame but costs some CPU of its own (waking it, and
     // the pixels it reads from this thread's cache), so it joins only once frames cost
-    // nearly enough to halve the rate, and leaves when they are well clear of that.
+    // nearly enough to halve the rate, and leaves when they are well clear of that. It
+    // also stays while the rate is halved: frames that cost a little over the 2.5 ms the
+    // way back needs, as a busy host can make them, would otherwise keep the tube at
+    // half rate long after whatever slowed it has passed.
     if (helperThread == HelperThread::whenFramesAreCostly)
     {
-        if (! helping && tickCostMs > 4.5)
+        const auto halved = frameIntervalMs == slowFrameMs;
+        if (! helping && (tickCostMs > 4.5 || halved))
             helping = true;
-        else if (helping && tickCostMs < 3.0)
+        else if (helping && ! halved && tickCostMs < 3.0)
             helping = false;
         rows.setEnabled (helping);
     }

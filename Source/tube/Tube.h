@@ -64,7 +64,7 @@ public:
     /** When the per-pixel passes share their rows with a helper thread. */
     enum class HelperThread
     {
-        whenFramesAreCostly, // the default: only while frames cost enough to endanger the full frame rate
+        whenFramesAreCostly, // the default: only while frames cost enough to endanger the full frame rate, or have halved it
         always,
         never
     };

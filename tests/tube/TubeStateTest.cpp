@@ -216,9 +216,10 @@ TEST_F (TubeState, GovernorDropsToThirtyFramesAndComesBack)
 TEST_F (TubeState, HelperThreadJoinsOnlyWhileFramesAreCostly)
 {
     // What each tick costs, in turn, and whether the helper thread is drawing with the
-    // tube after a second of such ticks: it joins above 4.5 ms and leaves below 3 ms.
+    // tube after a second of such ticks: it joins above 4.5 ms and leaves below 3 ms, but
+    // not while the rate is halved (from 9 ms a tick until below 2.5 ms).
     const struct { double costMs; bool helping; } steps[] = {
-        { 1.0, false }, { 4.2, false }, { 4.8, true }, { 3.5, true }, { 2.0, false }, { 9.0, true }, { 0.0, false },
+        { 1.0, false }, { 4.2, false }, { 4.8, true }, { 3.5, true }, { 2.0, false }, { 9.0, true }, { 2.7, true }, { 0.0, false },
     };
 
     for (const auto& step : steps)
