@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace tube
 {
@@ -31,7 +32,7 @@ public:
     template <typename Body>
     void split (int rows, Body&& body)
     {
-        if (rows < 2 || ! post (&invoke<Body>, &body, rows))
+        if (rows < 2 || ! post (&invoke<std::remove_reference_t<Body>>, &body, rows))
         {
             body (0, rows);
             return;

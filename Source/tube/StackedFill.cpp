@@ -91,11 +91,9 @@ void StackedFill::cutIntoSegments (int width, int height)
     rectangles.clear();
 }
 
-void StackedFill::layOnto (const juce::Image::BitmapData& image, juce::PixelARGB clearColour)
+void StackedFill::groupByColumn (int width, int height)
 {
-    jassert (image.pixelFormat == juce::Image::ARGB);
-    const int width = image.width;
-    cutIntoSegments (width, image.height);
+    cutIntoSegments (width, height);
 
     // Group the segments by column, keeping each column's in the order they were added.
     columnStarts.assign ((size_t) width + 1, 0);
@@ -105,21 +103,19 @@ void StackedFill::layOnto (const juce::Image::BitmapData& image, juce::PixelARGB
         columnStarts[(size_t) x + 1] += columnStarts[(size_t) x];
 
     byColumn.resize (segments.size());
-    auto next = columnStarts;
+    nextInColumn.assign (columnStarts.begin(), columnStarts.end());
     for (const auto& s : segments)
-        byColumn[(size_t) next[(size_t) s.x]++] = s;
-
-    for (int x = 0; x < width; ++x)
-    {
-        const int begin = columnStarts[(size_t) x], end = columnStarts[(size_t) x + 1];
-        if (end > begin)
-            layColumn (image, byColumn.data() + begin, end - begin, clearColour);
-    }
+        byColumn[(size_t) nextInColumn[(size_t) s.x]++] = s;
 }
 
-void StackedFill::layColumn (const juce::Image::BitmapData& image, const Segment* column, int count, juce::PixelARGB clearColour) const
+void StackedFill::layColumn (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour) const
 {
-    const auto pixelAt = [&image] (int x, int y) { return reinterpret_cast<juce::PixelARGB*> (image.getPixelPointer (x, y)); };
+    const int begin = columnStarts[(size_t) x], count = columnStarts[(size_t) x + 1] - begin;
+    if (count == 0)
+        return;
+
+    const auto* column = byColumn.data() + begin;
+    const auto pixelAt = [&image] (int atX, int atY) { return reinterpret_cast<juce::PixelARGB*> (image.getPixelPointer (atX, atY)); };
 
     // Too many to track in one mask (never in a trace): each pixel simply takes its
     // segments in turn.
@@ -144,7 +140,6 @@ void StackedFill::layColumn (const juce::Image::BitmapData& image, const Segment
     // Between two rows where something starts or ends, every pixel takes the same
     // segments, in the order they were added: one blend gives the colour of the run.
     std::uint64_t covering = 0;
-    const int x = column[0].x;
     for (int e = 0; e < 2 * count;)
     {
         const int row = (int) (events[(size_t) e] >> 8);

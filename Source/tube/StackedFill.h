@@ -23,7 +23,25 @@ public:
 
     /** Lays everything added since the last call, in the order added, and forgets it.
         Every pixel a rectangle touches must hold `clearColour` beforehand. */
-    void layOnto (const juce::Image::BitmapData& image, juce::PixelARGB clearColour);
+    void layOnto (const juce::Image::BitmapData& image, juce::PixelARGB clearColour)
+    {
+        layOnto (image, clearColour, [] (int columns, auto&& layColumns) { layColumns (0, columns); });
+    }
+
+    /** The same, with the pixel columns laid through `share (columns, layColumns)`, which
+        must call layColumns (first, end) for ranges that cover [0, columns) once, on
+        whichever threads it likes: each column's pixels depend on that column alone. */
+    template <typename Share>
+    void layOnto (const juce::Image::BitmapData& image, juce::PixelARGB clearColour, Share&& share)
+    {
+        jassert (image.pixelFormat == juce::Image::ARGB);
+        groupByColumn (image.width, image.height);
+        share (image.width, [&] (int firstColumn, int endColumn)
+        {
+            for (int x = firstColumn; x < endColumn; ++x)
+                layColumn (image, x, clearColour);
+        });
+    }
 
 private:
     struct Coloured
@@ -44,10 +62,11 @@ private:
     };
 
     void cutIntoSegments (int width, int height);
-    void layColumn (const juce::Image::BitmapData& image, const Segment* column, int count, juce::PixelARGB clearColour) const;
+    void groupByColumn (int width, int height);
+    void layColumn (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour) const;
 
     std::vector<Coloured> rectangles;
     std::vector<Segment> segments, byColumn;
-    std::vector<int> columnStarts;
+    std::vector<int> columnStarts, nextInColumn;
 };
 } // namespace tube

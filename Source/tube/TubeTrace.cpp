@@ -249,7 +249,7 @@ void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour
     }
 
     if (cleared)
-        stackedColumns.layOnto (light, juce::Colours::black.getPixelARGB());
+        stackedColumns.layOnto (light, juce::Colours::black.getPixelARGB(), [this] (int columns, auto&& layColumns) { rows.split (columns, layColumns); });
 }
 
 int Tube::findSweepStart (int window, int pre, int back)
