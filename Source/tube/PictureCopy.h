@@ -15,6 +15,15 @@ inline void copyRows (const juce::Image::BitmapData& source, const juce::Image::
         std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) source.width * 4);
 }
 
+/** Copies the pixels of one area of a picture into the same area of another. */
+inline void copyArea (juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dest (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y), (size_t) area.getWidth() * 4);
+}
+
 /** Copies one picture into another of the same size. */
 inline void copyPicture (const juce::Image& from, juce::Image& to)
 {

@@ -99,14 +99,19 @@ inline Float4 bytesOf (juce::uint32 pixel)
     return __builtin_convertvector ((Int4 { p, p, p, p } >> shifts) & 0xff, Float4);
 }
 
+/** Each lane negative to 0 and above 255 to 255. */
+inline Int4 clampToBytes (Int4 i)
+{
+    i &= ~(i < 0);
+    const auto high = i > 255;
+    return (i & ~high) | (255 & high);
+}
+
 /** Each lane truncated to an integer, then negative to 0 and above 255 to 255 (the
     values must be far from overflowing an int). */
 inline Int4 toBytes (Float4 v)
 {
-    auto i = __builtin_convertvector (v, Int4);
-    i &= ~(i < 0);
-    const auto high = i > 255;
-    return (i & ~high) | (255 & high);
+    return clampToBytes (__builtin_convertvector (v, Int4));
 }
 
 /** Blue, green and red lanes packed into an opaque ARGB pixel. */

@@ -67,10 +67,26 @@ struct RobotPose
     int bob;                 // scene units added to the head's y, −2 … 2
     bool lampOn;             // on for half of every second
     bool eyesOpen;           // closed for 0.12 s every 3.7 s
+    bool crossShown;         // the fourth cross on the board, which the raised hand draws
     juce::Point<float> hand; // raised towards the board while the fourth cross shows
+
+    bool operator== (const RobotPose& other) const
+    {
+        return bob == other.bob && lampOn == other.lampOn && eyesOpen == other.eyesOpen
+               && crossShown == other.crossShown && hand == other.hand;
+    }
 };
 
 RobotPose robotPoseAt (float t);
+
+/** What a change of the robot's pose can touch on the card, in card pixels: its head,
+    lamp and free arm, the fourth cross and the colour bars the lamp reaches into. */
+inline const juce::Rectangle<int> poseArea { 120, 48, 210, 252 };
+
+/** What the live scene draws on every frame, in card pixels: the oscilloscope on the
+    robot's chest and the steam over its mug. It lies wholly inside the disc, between the
+    colour bars and the grey scale, and nothing of the pose reaches into it. */
+inline const juce::Rectangle<int> chestArea { 156, 256, 84, 72 };
 
 /** How clear the reception is at t: 0 while disturbed, rising to 1 over 0.35 s during a
     clear spell of 1.2 to 2.4 s that starts somewhere in 3.5 … 6.5 s of every 9 s. */

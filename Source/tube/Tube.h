@@ -3,12 +3,14 @@
 #include "PictureScaler.h"
 #include "RowSplitter.h"
 #include "StackedFill.h"
+#include "TestCard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,9 +110,11 @@ private:
     void buildCardCache();
     void drawTestCard();
     void drawCardPicture();
-    void drawCardScene();
+    void poseCard (const testcard::RobotPose& pose);
+    void drawChestScene (float t);
     juce::Path chestScopePath();
-    void tintCircle();
+    void toneDisc (const juce::Image::BitmapData& picture, juce::Rectangle<int> area);
+    void addGrain();
     void drawCaption();
     void drawReception();
     float receptionStrength();
@@ -137,6 +141,9 @@ private:
 
     juce::Image cardCache;
     std::vector<std::int8_t> grain;
+    // The card in the robot's last pose, its disc toned; empty until channel "U" shows.
+    juce::Image posedCard;
+    std::optional<testcard::RobotPose> cardPose;
     juce::Image backdrop;
     std::vector<std::uint32_t> backdropPixels;
     bool held = false;

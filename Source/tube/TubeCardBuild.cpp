@@ -422,6 +422,7 @@ void Tube::shoulder (juce::Graphics& g, juce::Point<float> centre)
 void Tube::buildCardCache()
 {
     cardCache = juce::Image (juce::Image::ARGB, testcard::width, testcard::height, true, juce::SoftwareImageType());
+    cardPose.reset(); // the robot's pose is laid onto the new card afresh
     juce::Random generator (1977);
 
     {

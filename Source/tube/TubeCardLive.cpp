@@ -9,11 +9,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
-// Channel "U" on every frame: a copy of the static card with its live parts drawn over
-// it (the robot's head and free arm, the oscilloscope on its chest showing the audio, the
-// cross that blinks on the board, the colour bars), the old-photograph tint and moving
-// grain of the disc, the rotating caption, and then the weak reception.
+// Channel "U" on every frame: a copy of the card in the robot's current pose, with the
+// oscilloscope on the robot's chest (showing the audio) and the steam over its mug drawn
+// live, the old-photograph tint and moving grain of the disc, the rotating caption, and
+// then the weak reception.
+//
+// The robot's head, lamp and free arm, and the cross it draws on the board, change only
+// a few times a second. They are drawn into the posed card, whose disc is also toned
+// already, when the pose changes; a frame then tones only the chest's small area and
+// adds the grain, which moves every frame.
 
 namespace
 {
@@ -46,6 +52,14 @@ constexpr juce::uint32 captionBox = 0xff111111, captionText = 0xfff2f2f2;
 constexpr int tintedRows[2] = { 74, 387 };
 constexpr int grainSize = testcard::width * testcard::height;
 
+/** The pixels [from, to) of card row y whose centres lie inside the disc. */
+std::pair<int, int> discSpan (int y)
+{
+    const auto dy = (float) y + 0.5f - 232.0f;
+    const auto half = std::sqrt (std::max (0.0f, 43264.0f - dy * dy));
+    return { std::max (0, (int) (320.0f - half)), std::min (testcard::width, (int) (320.0f + half)) };
+}
+
 void drawPupil (juce::Graphics& g, float x, float bob)
 {
     // x is the left of the pupil's 8 × 8 bounds.
@@ -55,8 +69,8 @@ void drawPupil (juce::Graphics& g, float x, float bob)
     g.fillEllipse (x + 1.4f, 186.2f + bob, 2.2f, 2.0f);
 }
 
-/** The robot's head, neck and free arm, and the steam over its mug, in robot space. */
-void drawRobotLiveParts (juce::Graphics& g, const testcard::RobotPose& pose, float t)
+/** The robot's head, neck and free arm in a pose, in robot space. */
+void drawRobotPose (juce::Graphics& g, const testcard::RobotPose& pose)
 {
     const auto b = (float) pose.bob;
 
@@ -117,7 +131,11 @@ void drawRobotLiveParts (juce::Graphics& g, const testcard::RobotPose& pose, flo
 
     g.setColour (juce::Colour (chalkStick));
     g.fillRoundedRectangle (hand.x, hand.y - 4.5f, 7.0f, 4.0f, 1.2f);
+}
 
+/** The steam over the robot's mug at t, in robot space. */
+void drawSteam (juce::Graphics& g, float t)
+{
     for (const auto& [x, phase] : { std::pair { 204.0f, 0.0f }, std::pair { 211.0f, 1.0f } })
     {
         juce::Path wiggle;
@@ -141,7 +159,8 @@ testcard::RobotPose testcard::robotPoseAt (float t)
     pose.bob = (int) std::round (2.0f * std::sin (2.0f * t));
     pose.lampOn = std::fmod (std::floor (2.0f * t), 2.0f) == 1.0f;
     pose.eyesOpen = ! (std::fmod (t, 3.7f) < 0.12f);
-    pose.hand = fourthCrossShown (t) ? juce::Point<float> (258.0f, 228.0f) : juce::Point<float> (254.0f, 236.0f);
+    pose.crossShown = fourthCrossShown (t);
+    pose.hand = pose.crossShown ? juce::Point<float> (258.0f, 228.0f) : juce::Point<float> (254.0f, 236.0f);
     return pose;
 }
 
@@ -156,62 +175,95 @@ void Tube::drawCardPicture()
     if (cardCache.isNull())
         buildCardCache();
 
+    const auto t = (float) cardTime;
+    poseCard (testcard::robotPoseAt (t));
+
     {
-        const juce::Image::BitmapData card (cardCache, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData card (posedCard, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::writeOnly);
         rows.split (tube::pictureHeight, [&] (int firstRow, int endRow) { tube::copyRows (card, picture, firstRow, endRow); });
     }
-    drawCardScene();
-    tintCircle();
+    drawChestScene (t);
+    addGrain();
     drawCaption();
 }
 
-void Tube::drawCardScene()
+void Tube::poseCard (const testcard::RobotPose& pose)
 {
-    const auto t = (float) cardTime;
-    const auto pose = testcard::robotPoseAt (t);
-    const auto disc = testcard::discOutline();
+    if (cardPose == pose)
+        return;
 
-    juce::Graphics g (screen);
-    g.saveState();
-    g.reduceClipRegion (disc);
-    g.addTransform (testcard::sceneToCard());
+    // The first pose is laid onto the whole card; a change of pose redraws only what a
+    // pose can touch.
+    const auto area = cardPose.has_value() ? testcard::poseArea : cardCache.getBounds();
+    if (posedCard.isNull())
+        posedCard = juce::Image (juce::Image::ARGB, testcard::width, testcard::height, false, juce::SoftwareImageType());
 
-    // A generator made anew each time, so the cross looks the same whenever it shows.
-    if (testcard::fourthCrossShown (t))
+    tube::copyArea (cardCache, posedCard, area);
+
     {
-        juce::Random crossGenerator (31);
-        chalkLine (g, crossGenerator, { 296.0f, 228.0f }, { 314.0f, 246.0f }, 2.6f);
-        chalkLine (g, crossGenerator, { 314.0f, 228.0f }, { 296.0f, 246.0f }, 2.6f);
+        juce::Graphics g (posedCard);
+        g.reduceClipRegion (area);
+        g.reduceClipRegion (testcard::discOutline());
+
+        g.saveState();
+        g.addTransform (testcard::sceneToCard());
+
+        // A generator made anew each time, so the cross looks the same whenever it shows.
+        if (pose.crossShown)
+        {
+            juce::Random crossGenerator (31);
+            chalkLine (g, crossGenerator, { 296.0f, 228.0f }, { 314.0f, 246.0f }, 2.6f);
+            chalkLine (g, crossGenerator, { 314.0f, 228.0f }, { 296.0f, 246.0f }, 2.6f);
+        }
+
+        g.addTransform (testcard::robotToScene());
+        drawRobotPose (g, pose);
+        g.restoreState();
+
+        // The lamp reaches up into the bars, which stand in front of it.
+        colourBars (g);
     }
 
-    g.saveState();
-    g.addTransform (testcard::robotToScene());
+    const juce::Image::BitmapData posed (posedCard, juce::Image::BitmapData::readWrite);
+    toneDisc (posed, area);
+    cardPose = pose;
+}
 
-    g.setColour (juce::Colour (chestScreen));
-    g.fillRect (juce::Rectangle<float> (202.0f, 236.0f, 36.0f, 26.0f));
-    g.setColour (juce::Colour (chestGrid));
-    for (const auto x : { 211.0f, 220.0f, 229.0f })
-        g.fillRect (juce::Rectangle<float> (x, 236.0f, 0.48f, 26.0f));
-    g.fillRect (juce::Rectangle<float> (202.0f, 249.0f, 36.0f, 0.48f));
+void Tube::drawChestScene (float t)
+{
+    // The chest area lies inside the disc and apart from everything the pose draws, so it
+    // starts again from the untoned card, gets the live parts and is toned like the rest.
+    const auto area = testcard::chestArea;
+    tube::copyArea (cardCache, screen, area);
 
-    const auto trace = chestScopePath();
-    g.saveState();
-    g.reduceClipRegion (juce::Rectangle<int> (202, 236, 36, 26));
-    g.setColour (juce::Colour (chestTraceGlow));
-    g.strokePath (trace, juce::PathStrokeType (2.08f));
-    g.setColour (juce::Colour (chestTrace));
-    g.strokePath (trace, juce::PathStrokeType (0.88f));
-    g.restoreState();
+    {
+        juce::Graphics g (screen);
+        g.reduceClipRegion (area);
+        g.reduceClipRegion (testcard::discOutline()); // changes no pixel here, but JUCE's edges come out a level apart without it
+        g.addTransform (testcard::robotToScene().followedBy (testcard::sceneToCard()));
 
-    drawRobotLiveParts (g, pose, t);
-    g.restoreState();
-    g.restoreState();
+        g.setColour (juce::Colour (chestScreen));
+        g.fillRect (juce::Rectangle<float> (202.0f, 236.0f, 36.0f, 26.0f));
+        g.setColour (juce::Colour (chestGrid));
+        for (const auto x : { 211.0f, 220.0f, 229.0f })
+            g.fillRect (juce::Rectangle<float> (x, 236.0f, 0.48f, 26.0f));
+        g.fillRect (juce::Rectangle<float> (202.0f, 249.0f, 36.0f, 0.48f));
 
-    g.saveState();
-    g.reduceClipRegion (disc);
-    colourBars (g);
-    g.restoreState();
+        const auto trace = chestScopePath();
+        g.saveState();
+        g.reduceClipRegion (juce::Rectangle<int> (202, 236, 36, 26));
+        g.setColour (juce::Colour (chestTraceGlow));
+        g.strokePath (trace, juce::PathStrokeType (2.08f));
+        g.setColour (juce::Colour (chestTrace));
+        g.strokePath (trace, juce::PathStrokeType (0.88f));
+        g.restoreState();
+
+        drawSteam (g, t);
+    }
+
+    const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
+    toneDisc (picture, area);
 }
 
 juce::Path Tube::chestScopePath()
@@ -289,51 +341,45 @@ juce::Path Tube::chestScopePath()
     return path;
 }
 
-void Tube::tintCircle()
+void Tube::toneDisc (const juce::Image::BitmapData& picture, juce::Rectangle<int> area)
 {
     // An old photograph: the disc's colours drawn a quarter of the way to grey, warmed
-    // and lifted, with film grain that jumps to a new place in its table every frame.
+    // and lifted. Each channel lands between 10 and 242, so the grain that addGrain puts
+    // on the whole bytes later gives what adding it before cutting off the fraction
+    // would.
     using namespace pixelvectors;
-
-    const auto offset = random.nextInt (grainSize);
-    const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
 
     const Float4 lift = { 10.0f, 16.0f, 22.0f, 0.0f };    // blue, green, red, alpha
     const Float4 scale = { 0.78f, 0.84f, 0.86f, 0.0f };
 
-    rows.split (tintedRows[1] - tintedRows[0] + 1, [&] (int firstRow, int endRow)
-    {
-        for (int y = tintedRows[0] + firstRow; y < tintedRows[0] + endRow; ++y)
-        {
-            const auto dy = (float) y + 0.5f - 232.0f;
-            const auto half = std::sqrt (std::max (0.0f, 43264.0f - dy * dy));
-            const int from = std::max (0, (int) (320.0f - half));
-            const int to = std::min (testcard::width, (int) (320.0f + half));
+    const int firstRow = std::max (area.getY(), tintedRows[0]);
+    const int endRow = std::min (area.getBottom(), tintedRows[1] + 1);
+    if (endRow <= firstRow)
+        return;
 
+    rows.split (endRow - firstRow, [&] (int first, int end)
+    {
+        for (int y = firstRow + first; y < firstRow + end; ++y)
+        {
+            const auto [discFrom, discTo] = discSpan (y);
+            const int from = std::max (discFrom, area.getX());
+            const int to = std::min (discTo, area.getRight());
             auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
-            auto index = (offset + testcard::width * y + from) % grainSize;
 
             // Four pixels at a time, one lane each: the same arithmetic as one at a time.
             int x = from;
             for (; x + 4 <= to; x += 4)
             {
-                Int4 pixels, noise;
+                Int4 pixels;
                 std::memcpy (&pixels, row + x, sizeof pixels);
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    noise[lane] = grain[(size_t) index];
-                    if (++index == grainSize)
-                        index = 0;
-                }
 
                 const auto blue = __builtin_convertvector (pixels & 0xff, Float4);
                 const auto green = __builtin_convertvector ((pixels >> 8) & 0xff, Float4);
                 const auto red = __builtin_convertvector ((pixels >> 16) & 0xff, Float4);
                 const auto gray = 0.59f * green + 0.3f * red + 0.11f * blue;
-                const auto n = __builtin_convertvector (noise, Float4);
-                const auto tone = [&gray, &n] (Float4 c, float channelLift, float channelScale)
+                const auto tone = [&gray] (Float4 c, float channelLift, float channelScale)
                 {
-                    return toBytes (channelLift + channelScale * (c + 0.25f * (gray - c)) + n);
+                    return toBytes (channelLift + channelScale * (c + 0.25f * (gray - c)));
                 };
 
                 const Int4 out = (pixels & (std::int32_t) 0xff000000u) | (tone (red, lift[2], scale[2]) << 16)
@@ -346,12 +392,58 @@ void Tube::tintCircle()
                 const auto pixel = row[x];
                 const auto c = bytesOf (pixel);
                 const auto gray = 0.59f * c[1] + 0.3f * c[2] + 0.11f * c[0];
-                const auto toned = c + 0.25f * (gray - c);
-                const auto n = (float) grain[(size_t) index];
-                const auto out = toBytes (lift + scale * toned + n);
+                const auto out = toBytes (lift + scale * (c + 0.25f * (gray - c)));
                 row[x] = (pixel & 0xff000000u) | ((juce::uint32) out[2] << 16) | ((juce::uint32) out[1] << 8) | (juce::uint32) out[0];
+            }
+        }
+    });
+}
 
-                if (++index == grainSize)
+void Tube::addGrain()
+{
+    // Film grain over the toned disc, jumping to a new place in its table every frame.
+    using namespace pixelvectors;
+    using SignedBytes4 = std::int8_t __attribute__ ((vector_size (4)));
+
+    const auto offset = random.nextInt (grainSize);
+    const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
+
+    rows.split (tintedRows[1] - tintedRows[0] + 1, [&] (int firstRow, int endRow)
+    {
+        for (int y = tintedRows[0] + firstRow; y < tintedRows[0] + endRow; ++y)
+        {
+            const auto [from, to] = discSpan (y);
+            auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
+            auto index = (offset + testcard::width * y + from) % grainSize;
+
+            int x = from;
+            while (x < to)
+            {
+                // Four pixels at a time up to the table's end, where it starts again.
+                const int run = std::min (to - x, grainSize - index);
+                const int end = x + run;
+                for (; x + 4 <= end; x += 4, index += 4)
+                {
+                    Int4 pixels;
+                    SignedBytes4 values;
+                    std::memcpy (&pixels, row + x, sizeof pixels);
+                    std::memcpy (&values, grain.data() + index, sizeof values);
+                    const auto noise = __builtin_convertvector (values, Int4);
+                    const auto grained = [&noise] (Int4 c) { return clampToBytes (c + noise); };
+
+                    const Int4 out = (pixels & (std::int32_t) 0xff000000u) | (grained ((pixels >> 16) & 0xff) << 16)
+                                     | (grained ((pixels >> 8) & 0xff) << 8) | grained (pixels & 0xff);
+                    std::memcpy (row + x, &out, sizeof out);
+                }
+
+                for (; x < end; ++x, ++index)
+                {
+                    const auto n = (int) grain[(size_t) index];
+                    const auto grained = [&] (int shift) { return (juce::uint32) juce::jlimit (0, 255, (int) ((row[x] >> shift) & 0xff) + n) << shift; };
+                    row[x] = (row[x] & 0xff000000u) | grained (16) | grained (8) | grained (0);
+                }
+
+                if (index == grainSize)
                     index = 0;
             }
         }

@@ -174,6 +174,51 @@ TEST (TestCardPicture, CaptionIsCentredAndTheDiscTinted)
     }
     for (const auto& [x, y] : { std::pair { 5, 200 }, { 110, 232 }, { 320, 40 }, { 340, 420 } })
         EXPECT_EQ (screen.getPixelAt (x, y), card.getPixelAt (x, y)) << x << ", " << y;
+
+    // The chest's screen, drawn live on every frame, is toned once like the rest: over a
+    // block the grain averages out, and untoned or twice-toned colours are some 20 away.
+    const auto expected = tinted (juce::Colour (0xff050806));
+    float red = 0.0f, green = 0.0f, blue = 0.0f;
+    for (int y = 262; y < 272; ++y)
+        for (int x = 168; x < 178; ++x)
+        {
+            red += screen.getPixelAt (x, y).getRed() / 100.0f;
+            green += screen.getPixelAt (x, y).getGreen() / 100.0f;
+            blue += screen.getPixelAt (x, y).getBlue() / 100.0f;
+        }
+    EXPECT_NEAR (red, expected.getRed(), 4.0f);
+    EXPECT_NEAR (green, expected.getGreen(), 4.0f);
+    EXPECT_NEAR (blue, expected.getBlue(), 4.0f);
+}
+
+TEST (TestCardPicture, AChangeOfPoseRedrawsAllThatThePoseTouches)
+{
+    // Through eight seconds of poses (every bob, lamp, blink and raised hand), the card
+    // that was redrawn only where a pose can reach equals one posed afresh on the whole.
+    auto walked = cardFixture();
+    auto fresh = cardFixture();
+    auto walker = walked.probe();
+    auto reference = fresh.probe();
+    walker.buildCardCache();
+    reference.buildCardCache();
+
+    int changes = 0;
+    auto last = testcard::robotPoseAt (0.0f);
+    walker.poseCard (last);
+    for (int frame = 1; frame < 8 * 60; ++frame)
+    {
+        const auto pose = testcard::robotPoseAt ((float) frame / 60.0f);
+        if (pose == last)
+            continue;
+        last = pose;
+        ++changes;
+
+        walker.poseCard (pose);
+        reference.forgetCardPose();
+        reference.poseCard (pose);
+        ASSERT_TRUE (pictures::equal (walker.posedCard(), reference.posedCard())) << "at frame " << frame;
+    }
+    EXPECT_GT (changes, 30);
 }
 
 // The chest oscilloscope ------------------------------------------------------------------

@@ -48,6 +48,10 @@ struct TubeProbe
         return tube.phosphor;
     }
     const juce::Image& cardCache() const { return tube.cardCache; }
+    const juce::Image& posedCard() const { return tube.posedCard; }
+    void poseCard (const testcard::RobotPose& pose) { tube.poseCard (pose); }
+    /** Makes the next pose be laid onto the whole card, as the first one is. */
+    void forgetCardPose() { tube.cardPose.reset(); }
     const std::vector<std::int8_t>& grain() const { return tube.grain; }
     const std::vector<std::int32_t>& warpMap() const { return tube.warpMap; }
     float shade (size_t pixel) const { return tube.shade[pixel] * Tube::shadeUnit; }
