@@ -58,6 +58,7 @@ target_sources(Vantorelle PRIVATE
     Source/tube/PictureSquash.cpp
     Source/tube/OpaquePicture.cpp
     Source/tube/PhosphorFill.cpp
+    Source/tube/ReceptionRow.cpp
     Source/tube/StackedFill.cpp
     Source/tube/RowSplitter.cpp
     Source/broadcast/PixelFont.cpp)

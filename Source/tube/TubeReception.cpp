@@ -2,6 +2,7 @@
 
 #include "PhosphorFill.h"
 #include "PhosphorChannels.h"
+#include "ReceptionRow.h"
 #include "TestCard.h"
 
 #include <algorithm>
@@ -14,34 +15,7 @@
 
 namespace
 {
-constexpr int ghostOffset = 18;
 constexpr juce::uint32 haze = 0xff808080;
-
-/** A row written shifted sideways by `shift` pixels; pixels uncovered at an edge are black. */
-void shiftRow (const juce::uint32* in, juce::uint32* out, int width, int shift)
-{
-    if (shift >= 0)
-    {
-        std::fill (out, out + shift, 0xff000000u);
-        std::copy (in, in + width - shift, out + shift);
-    }
-    else
-    {
-        std::copy (in - shift, in + width, out);
-        std::fill (out + width + shift, out + width, 0xff000000u);
-    }
-}
-
-/** The unwobbled row blended in `ghostOffset` pixels to the right, at a out of 256. */
-void addGhost (juce::uint32* row, const juce::uint32* unwobbled, int width, juce::uint32 a)
-{
-    auto* out = reinterpret_cast<juce::uint8*> (row + ghostOffset);
-    const auto* in = reinterpret_cast<const juce::uint8*> (unwobbled);
-    const int bytes = (width - ghostOffset) * 4;
-
-    for (int i = 0; i < bytes; ++i)
-        out[i] = (juce::uint8) (((juce::uint32) out[i] * (256u - a) + (juce::uint32) in[i] * a) >> 8);
-}
 } // namespace
 
 double testcard::clearSpell (double t)
@@ -93,15 +67,13 @@ void Tube::drawReception()
 
         rows.split (picture.height, [&] (int firstRow, int endRow)
         {
-            std::array<juce::uint32, tube::pictureWidth> unwobbled;
+            tube::PaddedRow unwobbled;
             for (int y = firstRow; y < endRow; ++y)
             {
                 const auto shift = (int) (std::sin (0.045f * (float) y + 9.0f * t) * 5.0f * strength) + jitters[(size_t) (y / 12)];
                 auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
-                std::copy (row, row + tube::pictureWidth, unwobbled.begin());
-                shiftRow (unwobbled.data(), row, tube::pictureWidth, shift);
-                addGhost (row, unwobbled.data(), tube::pictureWidth, ghostAlpha);
-                tube::blendRun (reinterpret_cast<juce::PixelARGB*> (row), tube::pictureWidth, hazeColour);
+                std::copy (row, row + tube::pictureWidth, unwobbled.row());
+                tube::receiveRow (unwobbled.row(), row, juce::jlimit (-tube::maxShift, tube::maxShift, shift), ghostAlpha, hazeColour);
             }
         });
 
