@@ -1,9 +1,8 @@
 #include "StackedFill.h"
 
-#include "PhosphorEdges.h"
-
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tube
 {
@@ -17,114 +16,133 @@ void StackedFill::Segment::applyTo (juce::PixelARGB& pixel) const
         pixel.blend (colour);
 }
 
-// Each rectangle becomes, for every pixel column it touches, up to three row runs (a
-// partly covered top row, the solid rows, a partly covered bottom row), each with the
+// In each pixel column it touches, a rectangle does up to three row runs (a partly
+// covered top row, the solid rows, a partly covered bottom row), each with the
 // operation that tube::fillRect applies there. The cases mirror fillRect's branches
 // exactly, since their arithmetic differs by a level here and there.
-void StackedFill::cutIntoSegments (int width, int height)
+template <typename Emit>
+void StackedFill::segmentsInColumn (const Placed& rectangle, int x, int width, int height, Emit&& emit)
 {
-    segments.clear();
+    const auto& f = rectangle.edges;
+    const auto colour = rectangle.colour;
 
-    for (const auto& rectangle : rectangles)
+    const auto run = [&emit] (int from, int to, juce::PixelARGB c, int extraAlpha)
     {
-        const auto colour = rectangle.colour;
-        const Edges f (rectangle.area);
-        if (! (f.totalBottom > 0 && f.totalTop < height && f.totalRight > 0 && f.totalLeft < width))
-            continue;
+        if (from < to && extraAlpha > 0)
+            emit (Segment { from, to, c, extraAlpha });
+    };
+    const auto scaled = [colour] (int alpha)
+    {
+        auto p = colour;
+        p.multiplyAlpha (alpha);
+        return p;
+    };
+    constexpr auto whole = Segment::wholeCoverage;
 
-        const auto emit = [this] (int x, int from, int to, juce::PixelARGB c, int extraAlpha)
-        {
-            if (from < to && extraAlpha > 0)
-                segments.push_back ({ x, from, to, c, extraAlpha });
-        };
-        const auto scaled = [c = colour] (int alpha)
-        {
-            auto p = c;
-            p.multiplyAlpha (alpha);
-            return p;
-        };
-        constexpr auto whole = Segment::wholeCoverage;
+    const int y1 = std::max (0, f.top), y2 = std::min (f.bottom, height);
+    const bool topRow = f.topAlpha != 0 && f.totalTop >= 0;
+    const bool bottomRow = f.bottomAlpha != 0 && f.bottom < height;
 
-        const int y1 = std::max (0, f.top), y2 = std::min (f.bottom, height);
-        const int solidRows = y2 - y1;
-        const bool topRow = f.topAlpha != 0 && f.totalTop >= 0;
-        const bool bottomRow = f.bottomAlpha != 0 && f.bottom < height;
-
-        if (f.isOnePixelWide())
-        {
-            if (topRow)
-                emit (f.left, f.totalTop, f.totalTop + 1, colour, f.topAlpha);
-            emit (f.left, y1, y2, colour, whole);
-            if (bottomRow)
-                emit (f.left, f.bottom, f.bottom + 1, colour, f.bottomAlpha);
-            continue;
-        }
-
-        const auto edgeColumn = [&] (int x, int columnAlpha)
-        {
-            if (topRow)
-                emit (x, f.totalTop, f.totalTop + 1, colour, (f.topAlpha * columnAlpha) >> 8);
-            if (solidRows == 1)
-                emit (x, y1, y2, colour, columnAlpha);
-            else
-                emit (x, y1, y2, scaled (columnAlpha), whole);
-            if (bottomRow)
-                emit (x, f.bottom, f.bottom + 1, colour, (f.bottomAlpha * columnAlpha) >> 8);
-        };
-
-        if (f.leftAlpha != 0 && f.totalLeft >= 0)
-            edgeColumn (f.totalLeft, f.leftAlpha);
-
-        for (int x = std::max (f.left, 0); x < std::min (f.right, width); ++x)
-        {
-            if (topRow)
-                emit (x, f.totalTop, f.totalTop + 1, scaled (f.topAlpha), whole);
-            emit (x, y1, y2, colour, whole);
-            if (bottomRow)
-                emit (x, f.bottom, f.bottom + 1, scaled (f.bottomAlpha), whole);
-        }
-
-        if (f.rightAlpha != 0 && f.right < width)
-            edgeColumn (f.right, f.rightAlpha);
+    if (f.isOnePixelWide())
+    {
+        if (x != f.left)
+            return;
+        if (topRow)
+            run (f.totalTop, f.totalTop + 1, colour, f.topAlpha);
+        run (y1, y2, colour, whole);
+        if (bottomRow)
+            run (f.bottom, f.bottom + 1, colour, f.bottomAlpha);
+        return;
     }
 
-    rectangles.clear();
+    const auto edgeColumn = [&] (int columnAlpha)
+    {
+        if (topRow)
+            run (f.totalTop, f.totalTop + 1, colour, (f.topAlpha * columnAlpha) >> 8);
+        if (y2 - y1 == 1)
+            run (y1, y2, colour, columnAlpha);
+        else
+            run (y1, y2, scaled (columnAlpha), whole);
+        if (bottomRow)
+            run (f.bottom, f.bottom + 1, colour, (f.bottomAlpha * columnAlpha) >> 8);
+    };
+
+    if (x == f.totalLeft && f.leftAlpha != 0)
+    {
+        edgeColumn (f.leftAlpha);
+    }
+    else if (x >= f.left && x < f.right)
+    {
+        if (topRow)
+            run (f.totalTop, f.totalTop + 1, scaled (f.topAlpha), whole);
+        run (y1, y2, colour, whole);
+        if (bottomRow)
+            run (f.bottom, f.bottom + 1, scaled (f.bottomAlpha), whole);
+    }
+    else if (x == f.right && f.rightAlpha != 0 && f.right < width)
+    {
+        edgeColumn (f.rightAlpha);
+    }
 }
 
 void StackedFill::groupByColumn (int width, int height)
 {
-    cutIntoSegments (width, height);
+    // List the rectangles by the pixel columns they touch, keeping each column's in the
+    // order they were added; what they do there is worked out column by column.
+    const auto columnsOf = [width] (const Edges& f) { return std::pair { std::max (f.totalLeft, 0), std::min (f.totalRight, width) }; };
+    const auto visible = [width, height] (const Edges& f)
+    {
+        return f.totalBottom > 0 && f.totalTop < height && f.totalRight > 0 && f.totalLeft < width;
+    };
 
-    // Group the segments by column, keeping each column's in the order they were added.
     columnStarts.assign ((size_t) width + 1, 0);
-    for (const auto& s : segments)
-        ++columnStarts[(size_t) s.x + 1];
+    for (const auto& rectangle : placed)
+        if (visible (rectangle.edges))
+            for (auto [x, end] = columnsOf (rectangle.edges); x < end; ++x)
+                ++columnStarts[(size_t) x + 1];
     for (int x = 0; x < width; ++x)
         columnStarts[(size_t) x + 1] += columnStarts[(size_t) x];
 
-    byColumn.resize (segments.size());
+    byColumn.resize ((size_t) columnStarts[(size_t) width]);
     nextInColumn.assign (columnStarts.begin(), columnStarts.end());
-    for (const auto& s : segments)
-        byColumn[(size_t) nextInColumn[(size_t) s.x]++] = s;
+    for (int i = 0; i < (int) placed.size(); ++i)
+        if (visible (placed[(size_t) i].edges))
+            for (auto [x, end] = columnsOf (placed[(size_t) i].edges); x < end; ++x)
+                byColumn[(size_t) nextInColumn[(size_t) x]++] = i;
 }
 
 void StackedFill::layColumn (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour) const
 {
-    const int begin = columnStarts[(size_t) x], count = columnStarts[(size_t) x + 1] - begin;
-    if (count == 0)
+    const int begin = columnStarts[(size_t) x], end = columnStarts[(size_t) x + 1];
+    if (begin == end)
         return;
 
-    const auto* column = byColumn.data() + begin;
     const auto pixelAt = [&image] (int atX, int atY) { return reinterpret_cast<juce::PixelARGB*> (image.getPixelPointer (atX, atY)); };
+    const auto forEachSegment = [&] (auto&& use)
+    {
+        for (int i = begin; i < end; ++i)
+            segmentsInColumn (placed[(size_t) byColumn[(size_t) i]], x, image.width, image.height, use);
+    };
+
+    constexpr int maximum = 64;
+    std::array<Segment, maximum> column;
+    int count = 0;
+    forEachSegment ([&] (const Segment& s)
+    {
+        if (count < maximum)
+            column[(size_t) count] = s;
+        ++count;
+    });
 
     // Too many to track in one mask (never in a trace): each pixel simply takes its
     // segments in turn.
-    constexpr int maximum = 64;
     if (count > maximum)
     {
-        for (int j = 0; j < count; ++j)
-            for (int y = column[j].from; y < column[j].to; ++y)
-                column[j].applyTo (*pixelAt (column[j].x, y));
+        forEachSegment ([&] (const Segment& s)
+        {
+            for (int y = s.from; y < s.to; ++y)
+                s.applyTo (*pixelAt (x, y));
+        });
         return;
     }
 
@@ -132,8 +150,8 @@ void StackedFill::layColumn (const juce::Image::BitmapData& image, int x, juce::
     std::array<std::uint32_t, 2 * maximum> events;
     for (int j = 0; j < count; ++j)
     {
-        events[(size_t) (2 * j)] = ((std::uint32_t) column[j].from << 8) | ((std::uint32_t) j << 1) | 1u;
-        events[(size_t) (2 * j + 1)] = ((std::uint32_t) column[j].to << 8) | ((std::uint32_t) j << 1);
+        events[(size_t) (2 * j)] = ((std::uint32_t) column[(size_t) j].from << 8) | ((std::uint32_t) j << 1) | 1u;
+        events[(size_t) (2 * j + 1)] = ((std::uint32_t) column[(size_t) j].to << 8) | ((std::uint32_t) j << 1);
     }
     std::sort (events.begin(), events.begin() + 2 * count);
 
@@ -154,7 +172,7 @@ void StackedFill::layColumn (const juce::Image::BitmapData& image, int x, juce::
 
         auto colour = clearColour;
         for (auto m = covering; m != 0; m &= m - 1)
-            column[__builtin_ctzll (m)].applyTo (colour);
+            column[(size_t) __builtin_ctzll (m)].applyTo (colour);
 
         const int untilRow = (int) (events[(size_t) e] >> 8);
         auto* pixel = reinterpret_cast<juce::uint8*> (pixelAt (x, row));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PhosphorEdges.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -19,7 +21,7 @@ namespace tube
 class StackedFill
 {
 public:
-    void add (juce::Rectangle<float> area, juce::PixelARGB colour) { rectangles.push_back ({ area, colour }); }
+    void add (juce::Rectangle<float> area, juce::PixelARGB colour) { placed.push_back ({ Edges (area), colour }); }
 
     /** Lays everything added since the last call, in the order added, and forgets it.
         Every pixel a rectangle touches must hold `clearColour` beforehand. */
@@ -41,19 +43,21 @@ public:
             for (int x = firstColumn; x < endColumn; ++x)
                 layColumn (image, x, clearColour);
         });
+        placed.clear();
     }
 
 private:
-    struct Coloured
+    /** A rectangle in whole pixels and edge coverages, as tube::fillRect works it out. */
+    struct Placed
     {
-        juce::Rectangle<float> area;
+        Edges edges;
         juce::PixelARGB colour;
     };
 
-    /** What one rectangle does to rows [from, to) of pixel column x. */
+    /** What one rectangle does to rows [from, to) of a pixel column. */
     struct Segment
     {
-        int x, from, to;
+        int from, to;
         juce::PixelARGB colour;
         int extraAlpha; // 1…255: blended at that coverage; wholeCoverage: blended as it is
 
@@ -61,12 +65,13 @@ private:
         void applyTo (juce::PixelARGB& pixel) const;
     };
 
-    void cutIntoSegments (int width, int height);
+    template <typename Emit>
+    static void segmentsInColumn (const Placed& rectangle, int x, int width, int height, Emit&& emit);
     void groupByColumn (int width, int height);
     void layColumn (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour) const;
 
-    std::vector<Coloured> rectangles;
-    std::vector<Segment> segments, byColumn;
+    std::vector<Placed> placed;
+    std::vector<int> byColumn; // indices into placed, column by column, in the order added
     std::vector<int> columnStarts, nextInColumn;
 };
 } // namespace tube
