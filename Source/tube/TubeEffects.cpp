@@ -262,8 +262,15 @@ void Tube::drawOverlays()
 
     // The test card is shown a little darker, lettering included.
     if (onCard)
-        tube::fillRect (juce::Image::BitmapData (screen, juce::Image::BitmapData::readWrite), screen.getBounds().toFloat(),
-                        juce::Colour (cardDimming).getPixelARGB());
+    {
+        const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
+        const auto dimming = juce::Colour (cardDimming).getPixelARGB();
+        rows.split (picture.height, [&] (int firstRow, int endRow)
+        {
+            for (int y = firstRow; y < endRow; ++y)
+                tube::blendRun (reinterpret_cast<juce::PixelARGB*> (picture.getLinePointer (y)), picture.width, dimming);
+        });
+    }
 }
 
 void Tube::applyPowerAnimation()
