@@ -111,43 +111,87 @@ void StackedFill::groupByColumn (int width, int height)
                 byColumn[(size_t) nextInColumn[(size_t) x]++] = i;
 }
 
-void StackedFill::layColumn (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour) const
+void StackedFill::layColumns (const juce::Image::BitmapData& image, int firstColumn, int endColumn, juce::PixelARGB clearColour) const
+{
+    // Rows of the picture lie a power-of-two-like stride apart, so a tall column's pixels
+    // crowd into a few cache sets. The runs of a few neighbouring columns are found
+    // first and then written a band of rows at a time, whole cache lines together.
+    constexpr int columnsAtOnce = 16, rowsAtOnce = 16;
+    std::array<std::array<Run, maximumRuns>, columnsAtOnce> runs;
+    std::array<int, columnsAtOnce> counts, next;
+
+    for (int x0 = firstColumn; x0 < endColumn; x0 += columnsAtOnce)
+    {
+        const int columns = std::min (columnsAtOnce, endColumn - x0);
+        int top = image.height, bottom = 0;
+        for (int c = 0; c < columns; ++c)
+        {
+            counts[(size_t) c] = findRuns (image, x0 + c, clearColour, runs[(size_t) c].data());
+            next[(size_t) c] = 0;
+            if (counts[(size_t) c] > 0)
+            {
+                top = std::min (top, runs[(size_t) c][0].from);
+                bottom = std::max (bottom, runs[(size_t) c][(size_t) counts[(size_t) c] - 1].to);
+            }
+        }
+
+        for (int bandTop = top; bandTop < bottom; bandTop += rowsAtOnce)
+        {
+            const int bandBottom = std::min (bandTop + rowsAtOnce, bottom);
+            for (int c = 0; c < columns; ++c)
+            {
+                const auto& columnRuns = runs[(size_t) c];
+                auto& k = next[(size_t) c];
+                for (; k < counts[(size_t) c] && columnRuns[(size_t) k].to <= bandTop; ++k) {}
+
+                for (int j = k; j < counts[(size_t) c] && columnRuns[(size_t) j].from < bandBottom; ++j)
+                {
+                    const auto& run = columnRuns[(size_t) j];
+                    const int until = std::min (run.to, bandBottom);
+                    auto* pixel = image.getPixelPointer (x0 + c, std::max (run.from, bandTop));
+                    for (int y = std::max (run.from, bandTop); y < until; ++y, pixel += image.lineStride)
+                        reinterpret_cast<juce::PixelARGB*> (pixel)->set (run.colour);
+                }
+            }
+        }
+    }
+}
+
+int StackedFill::findRuns (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour, Run* runs) const
 {
     const int begin = columnStarts[(size_t) x], end = columnStarts[(size_t) x + 1];
     if (begin == end)
-        return;
+        return 0;
 
-    const auto pixelAt = [&image] (int atX, int atY) { return reinterpret_cast<juce::PixelARGB*> (image.getPixelPointer (atX, atY)); };
     const auto forEachSegment = [&] (auto&& use)
     {
         for (int i = begin; i < end; ++i)
             segmentsInColumn (placed[(size_t) byColumn[(size_t) i]], x, image.width, image.height, use);
     };
 
-    constexpr int maximum = 64;
-    std::array<Segment, maximum> column;
+    std::array<Segment, maximumSegments> column;
     int count = 0;
     forEachSegment ([&] (const Segment& s)
     {
-        if (count < maximum)
+        if (count < maximumSegments)
             column[(size_t) count] = s;
         ++count;
     });
 
     // Too many to track in one mask (never in a trace): each pixel simply takes its
-    // segments in turn.
-    if (count > maximum)
+    // segments in turn, here and now.
+    if (count > maximumSegments)
     {
         forEachSegment ([&] (const Segment& s)
         {
             for (int y = s.from; y < s.to; ++y)
-                s.applyTo (*pixelAt (x, y));
+                s.applyTo (*reinterpret_cast<juce::PixelARGB*> (image.getPixelPointer (x, y)));
         });
-        return;
+        return 0;
     }
 
     // Where each segment starts and ends, in row order: (row, segment, start or end).
-    std::array<std::uint32_t, 2 * maximum> events;
+    std::array<std::uint32_t, 2 * maximumSegments> events;
     for (int j = 0; j < count; ++j)
     {
         events[(size_t) (2 * j)] = ((std::uint32_t) column[(size_t) j].from << 8) | ((std::uint32_t) j << 1) | 1u;
@@ -157,6 +201,7 @@ void StackedFill::layColumn (const juce::Image::BitmapData& image, int x, juce::
 
     // Between two rows where something starts or ends, every pixel takes the same
     // segments, in the order they were added: one blend gives the colour of the run.
+    int runCount = 0;
     std::uint64_t covering = 0;
     for (int e = 0; e < 2 * count;)
     {
@@ -174,10 +219,8 @@ void StackedFill::layColumn (const juce::Image::BitmapData& image, int x, juce::
         for (auto m = covering; m != 0; m &= m - 1)
             column[(size_t) __builtin_ctzll (m)].applyTo (colour);
 
-        const int untilRow = (int) (events[(size_t) e] >> 8);
-        auto* pixel = reinterpret_cast<juce::uint8*> (pixelAt (x, row));
-        for (int y = row; y < untilRow; ++y, pixel += image.lineStride)
-            reinterpret_cast<juce::PixelARGB*> (pixel)->set (colour);
+        runs[runCount++] = { row, (int) (events[(size_t) e] >> 8), colour };
     }
+    return runCount;
 }
 } // namespace tube

@@ -38,11 +38,7 @@ public:
     {
         jassert (image.pixelFormat == juce::Image::ARGB);
         groupByColumn (image.width, image.height);
-        share (image.width, [&] (int firstColumn, int endColumn)
-        {
-            for (int x = firstColumn; x < endColumn; ++x)
-                layColumn (image, x, clearColour);
-        });
+        share (image.width, [&] (int firstColumn, int endColumn) { layColumns (image, firstColumn, endColumn, clearColour); });
         placed.clear();
     }
 
@@ -68,7 +64,18 @@ private:
     template <typename Emit>
     static void segmentsInColumn (const Placed& rectangle, int x, int width, int height, Emit&& emit);
     void groupByColumn (int width, int height);
-    void layColumn (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour) const;
+    /** A run of rows [from, to) of one pixel column that ends up in one colour. */
+    struct Run
+    {
+        int from, to;
+        juce::PixelARGB colour;
+    };
+
+    static constexpr int maximumSegments = 64;
+    static constexpr int maximumRuns = 2 * maximumSegments;
+
+    void layColumns (const juce::Image::BitmapData& image, int firstColumn, int endColumn, juce::PixelARGB clearColour) const;
+    int findRuns (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour, Run* runs) const;
 
     std::vector<Placed> placed;
     std::vector<int> byColumn; // indices into placed, column by column, in the order added
