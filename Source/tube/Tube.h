@@ -111,10 +111,10 @@ private:
     void drawTestCard();
     void drawCardPicture();
     void poseCard (const testcard::RobotPose& pose);
-    void drawChestScene (float t);
+    void drawChestScene (float t, int grainOffset);
     juce::Path chestScopePath();
     void toneDisc (const juce::Image::BitmapData& picture, juce::Rectangle<int> area);
-    void addGrain();
+    void copyWithGrain (const juce::Image::BitmapData& source, const juce::Image::BitmapData& dest, int grainOffset);
     void drawCaption();
     void drawReception();
     float receptionStrength();

@@ -60,6 +60,49 @@ std::pair<int, int> discSpan (int y)
     return { std::max (0, (int) (320.0f - half)), std::min (testcard::width, (int) (320.0f + half)) };
 }
 
+/** Where the grain table is read for card pixel (x, y) in a frame whose grain starts at
+    `offset`. */
+int grainIndex (int offset, int x, int y) { return (offset + testcard::width * y + x) % grainSize; }
+
+/** `count` pixels of the toned disc with the film grain from grain[index] on, the table
+    taken round its end. Each channel becomes its toned byte plus the grain, within 0 to
+    255. */
+void grainRun (const juce::uint32* in, juce::uint32* out, int count, int index, const std::vector<std::int8_t>& grain)
+{
+    using namespace pixelvectors;
+    using SignedBytes4 = std::int8_t __attribute__ ((vector_size (4)));
+
+    int x = 0;
+    while (x < count)
+    {
+        // Four pixels at a time up to the table's end, where it starts again.
+        const int end = x + std::min (count - x, grainSize - index);
+        for (; x + 4 <= end; x += 4, index += 4)
+        {
+            Int4 pixels;
+            SignedBytes4 values;
+            std::memcpy (&pixels, in + x, sizeof pixels);
+            std::memcpy (&values, grain.data() + index, sizeof values);
+            const auto noise = __builtin_convertvector (values, Int4);
+            const auto grained = [&noise] (Int4 c) { return clampToBytes (c + noise); };
+
+            const Int4 result = (pixels & (std::int32_t) 0xff000000u) | (grained ((pixels >> 16) & 0xff) << 16)
+                                | (grained ((pixels >> 8) & 0xff) << 8) | grained (pixels & 0xff);
+            std::memcpy (out + x, &result, sizeof result);
+        }
+
+        for (; x < end; ++x, ++index)
+        {
+            const auto n = (int) grain[(size_t) index];
+            const auto grained = [&] (int shift) { return (juce::uint32) juce::jlimit (0, 255, (int) ((in[x] >> shift) & 0xff) + n) << shift; };
+            out[x] = (in[x] & 0xff000000u) | grained (16) | grained (8) | grained (0);
+        }
+
+        if (index == grainSize)
+            index = 0;
+    }
+}
+
 void drawPupil (juce::Graphics& g, float x, float bob)
 {
     // x is the left of the pupil's 8 × 8 bounds.
@@ -178,13 +221,14 @@ void Tube::drawCardPicture()
     const auto t = (float) cardTime;
     poseCard (testcard::robotPoseAt (t));
 
+    // The film grain jumps to a new place in its table every frame.
+    const auto grainOffset = random.nextInt (grainSize);
     {
         const juce::Image::BitmapData card (posedCard, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::writeOnly);
-        rows.split (tube::pictureHeight, [&] (int firstRow, int endRow) { tube::copyRows (card, picture, firstRow, endRow); });
+        copyWithGrain (card, picture, grainOffset);
     }
-    drawChestScene (t);
-    addGrain();
+    drawChestScene (t, grainOffset);
     drawCaption();
 }
 
@@ -230,10 +274,11 @@ void Tube::poseCard (const testcard::RobotPose& pose)
     cardPose = pose;
 }
 
-void Tube::drawChestScene (float t)
+void Tube::drawChestScene (float t, int grainOffset)
 {
     // The chest area lies inside the disc and apart from everything the pose draws, so it
-    // starts again from the untoned card, gets the live parts and is toned like the rest.
+    // starts again from the untoned card, gets the live parts, and is toned and grained
+    // like the rest.
     const auto area = testcard::chestArea;
     tube::copyArea (cardCache, screen, area);
 
@@ -264,6 +309,11 @@ void Tube::drawChestScene (float t)
 
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
     toneDisc (picture, area);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y)) + area.getX();
+        grainRun (row, row, area.getWidth(), grainIndex (grainOffset, area.getX(), y), grain);
+    }
 }
 
 juce::Path Tube::chestScopePath()
@@ -344,7 +394,7 @@ juce::Path Tube::chestScopePath()
 void Tube::toneDisc (const juce::Image::BitmapData& picture, juce::Rectangle<int> area)
 {
     // An old photograph: the disc's colours drawn a quarter of the way to grey, warmed
-    // and lifted. Each channel lands between 10 and 242, so the grain that addGrain puts
+    // and lifted. Each channel lands between 10 and 242, so the grain that grainRun puts
     // on the whole bytes later gives what adding it before cutting off the fraction
     // would.
     using namespace pixelvectors;
@@ -399,53 +449,24 @@ void Tube::toneDisc (const juce::Image::BitmapData& picture, juce::Rectangle<int
     });
 }
 
-void Tube::addGrain()
+void Tube::copyWithGrain (const juce::Image::BitmapData& source, const juce::Image::BitmapData& dest, int grainOffset)
 {
-    // Film grain over the toned disc, jumping to a new place in its table every frame.
-    using namespace pixelvectors;
-    using SignedBytes4 = std::int8_t __attribute__ ((vector_size (4)));
-
-    const auto offset = random.nextInt (grainSize);
-    const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readWrite);
-
-    rows.split (tintedRows[1] - tintedRows[0] + 1, [&] (int firstRow, int endRow)
+    rows.split (tube::pictureHeight, [&] (int firstRow, int endRow)
     {
-        for (int y = tintedRows[0] + firstRow; y < tintedRows[0] + endRow; ++y)
+        for (int y = firstRow; y < endRow; ++y)
         {
-            const auto [from, to] = discSpan (y);
-            auto* row = reinterpret_cast<juce::uint32*> (picture.getLinePointer (y));
-            auto index = (offset + testcard::width * y + from) % grainSize;
-
-            int x = from;
-            while (x < to)
+            const auto* in = reinterpret_cast<const juce::uint32*> (source.getLinePointer (y));
+            auto* out = reinterpret_cast<juce::uint32*> (dest.getLinePointer (y));
+            if (y < tintedRows[0] || y > tintedRows[1])
             {
-                // Four pixels at a time up to the table's end, where it starts again.
-                const int run = std::min (to - x, grainSize - index);
-                const int end = x + run;
-                for (; x + 4 <= end; x += 4, index += 4)
-                {
-                    Int4 pixels;
-                    SignedBytes4 values;
-                    std::memcpy (&pixels, row + x, sizeof pixels);
-                    std::memcpy (&values, grain.data() + index, sizeof values);
-                    const auto noise = __builtin_convertvector (values, Int4);
-                    const auto grained = [&noise] (Int4 c) { return clampToBytes (c + noise); };
-
-                    const Int4 out = (pixels & (std::int32_t) 0xff000000u) | (grained ((pixels >> 16) & 0xff) << 16)
-                                     | (grained ((pixels >> 8) & 0xff) << 8) | grained (pixels & 0xff);
-                    std::memcpy (row + x, &out, sizeof out);
-                }
-
-                for (; x < end; ++x, ++index)
-                {
-                    const auto n = (int) grain[(size_t) index];
-                    const auto grained = [&] (int shift) { return (juce::uint32) juce::jlimit (0, 255, (int) ((row[x] >> shift) & 0xff) + n) << shift; };
-                    row[x] = (row[x] & 0xff000000u) | grained (16) | grained (8) | grained (0);
-                }
-
-                if (index == grainSize)
-                    index = 0;
+                std::memcpy (out, in, (size_t) tube::pictureWidth * 4);
+                continue;
             }
+
+            const auto [from, to] = discSpan (y);
+            std::memcpy (out, in, (size_t) from * 4);
+            grainRun (in + from, out + from, to - from, grainIndex (grainOffset, from, y), grain);
+            std::memcpy (out + to, in + to, (size_t) (tube::pictureWidth - to) * 4);
         }
     });
 }
