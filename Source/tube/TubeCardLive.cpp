@@ -394,7 +394,7 @@ juce::Path Tube::chestScopePath()
 void Tube::toneDisc (const juce::Image::BitmapData& picture, juce::Rectangle<int> area)
 {
     // An old photograph: the disc's colours drawn a quarter of the way to grey, warmed
-    // and lifted. Each channel lands between 10 and 242, so the grain that grainRun puts
+    // and lifted. Each channel lands between 10 and 241, so the grain that grainRun puts
     // on the whole bytes later gives what adding it before cutting off the fraction
     // would.
     using namespace pixelvectors;
