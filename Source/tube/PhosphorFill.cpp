@@ -9,6 +9,158 @@
  #include <emmintrin.h>
 #endif
 
+namespace
+{
+/** The colour with each byte scaled by extraAlpha / 256, as PixelARGB::blend (colour,
+    extraAlpha) scales it before laying it over. */
+juce::PixelARGB scaledBy (juce::PixelARGB colour, int extraAlpha)
+{
+    const auto scale = [extraAlpha] (juce::uint8 c) { return (juce::uint8) ((extraAlpha * c) >> 8); };
+    return { scale (colour.getAlpha()), scale (colour.getRed()), scale (colour.getGreen()), scale (colour.getBlue()) };
+}
+
+/** The colour with its alpha scaled as PixelARGB::multiplyAlpha scales it. */
+juce::PixelARGB multipliedBy (juce::PixelARGB colour, int alpha)
+{
+    colour.multiplyAlpha (alpha);
+    return colour;
+}
+
+#if defined(__SSE2__)
+/** What one row of a narrow rectangle lays over eight neighbouring pixels: for each pixel
+    its own premultiplied colour and the share of the pixel kept, in 16-bit lanes, two
+    pixels to a register. A pixel the rectangle does not reach keeps all of itself and
+    gains nothing, so it is written back exactly as it was. */
+class EightPixels
+{
+public:
+    EightPixels()
+    {
+        std::fill (std::begin (keep), std::end (keep), (std::uint16_t) 256);
+    }
+
+    void set (int pixel, juce::PixelARGB colour)
+    {
+        const auto native = colour.getNativeARGB();
+        juce::uint8 bytes[4];
+        std::memcpy (bytes, &native, sizeof bytes); // in the pixels' own byte order
+        for (int c = 0; c < 4; ++c)
+        {
+            source[4 * pixel + c] = bytes[c];
+            keep[4 * pixel + c] = (std::uint16_t) (256 - colour.getAlpha());
+        }
+    }
+
+    /** The same arithmetic as blendRun, on every pixel with its own colour. */
+    struct Lanes
+    {
+        __m128i source[4], keep[4];
+
+        void layOver (juce::uint8* pixels) const
+        {
+            auto* p = reinterpret_cast<__m128i*> (pixels);
+            const auto zero = _mm_setzero_si128();
+            const auto layOverPair = [&] (__m128i under, int pair)
+            { return _mm_add_epi16 (source[pair], _mm_srli_epi16 (_mm_mullo_epi16 (under, keep[pair]), 8)); };
+
+            for (int four = 0; four < 2; ++four)
+            {
+                const auto under = _mm_loadu_si128 (p + four);
+                _mm_storeu_si128 (p + four, _mm_packus_epi16 (layOverPair (_mm_unpacklo_epi8 (under, zero), 2 * four),
+                                                              layOverPair (_mm_unpackhi_epi8 (under, zero), 2 * four + 1)));
+            }
+        }
+    };
+
+    Lanes lanes() const
+    {
+        Lanes l;
+        for (int r = 0; r < 4; ++r)
+        {
+            l.source[r] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 8 * r));
+            l.keep[r] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (keep + 8 * r));
+        }
+        return l;
+    }
+
+private:
+    std::uint16_t source[32] {}, keep[32];
+};
+
+/** A rectangle that spans at most eight pixel columns, laid a row at a time over eight
+    pixels, each with the colour and coverage fillRect's general path gives it. The trace's
+    rectangles are this narrow, and there the general path's column-by-column runs of one
+    or two pixels cost far more than the pixels. Returns false, having drawn nothing, for
+    a rectangle that is wider or crosses the image's left or right edge. */
+bool fillNarrow (const juce::Image::BitmapData& image, const tube::Edges& f, juce::PixelARGB colour)
+{
+    const int width = image.width, height = image.height;
+    const auto onePixelWide = f.isOnePixelWide();
+    const int firstColumn = onePixelWide ? f.left : f.totalLeft;
+    const int endColumn = onePixelWide ? f.left + 1 : f.totalRight;
+    if (firstColumn < 0 || endColumn > width || width < 8)
+        return false;
+
+    const int x0 = std::min (firstColumn, width - 8);
+    if (endColumn - x0 > 8)
+        return false;
+
+    // One row's colours. In an edge row, partly covered, every pixel's coverage is scaled
+    // by the row's. Edge pixels are scaled as PixelARGB::blend scales them and runs as
+    // multiplyAlpha scales them; a lone solid row's side pixels count as edge pixels, as
+    // in the general path.
+    enum class Row { edge, loneSolid, solid };
+    const auto lanesFor = [&] (Row kind, int rowAlpha)
+    {
+        EightPixels pixels;
+        if (onePixelWide)
+        {
+            pixels.set (f.left - x0, kind == Row::edge ? scaledBy (colour, rowAlpha) : colour);
+            return pixels.lanes();
+        }
+
+        const auto side = [&] (int sideAlpha)
+        {
+            switch (kind)
+            {
+                case Row::edge:      return scaledBy (colour, (rowAlpha * sideAlpha) >> 8);
+                case Row::loneSolid: return scaledBy (colour, sideAlpha);
+                case Row::solid:
+                default:             return multipliedBy (colour, sideAlpha);
+            }
+        };
+
+        if (f.leftAlpha != 0)
+            pixels.set (f.totalLeft - x0, side (f.leftAlpha));
+        const auto middle = multipliedBy (colour, rowAlpha);
+        for (int x = f.left; x < f.right; ++x)
+            pixels.set (x - x0, middle);
+        if (f.rightAlpha != 0)
+            pixels.set (f.right - x0, side (f.rightAlpha));
+        return pixels.lanes();
+    };
+
+    const auto pixelsAt = [&] (int y) { return image.getPixelPointer (x0, y); };
+
+    if (f.topAlpha != 0 && f.totalTop >= 0)
+        lanesFor (Row::edge, f.topAlpha).layOver (pixelsAt (f.totalTop));
+
+    const int y1 = std::max (0, f.top), y2 = std::min (f.bottom, height);
+    if (y2 > y1)
+    {
+        const auto solid = lanesFor (y2 - y1 == 1 ? Row::loneSolid : Row::solid, 255);
+        for (int y = y1; y < y2; ++y)
+            solid.layOver (pixelsAt (y));
+    }
+
+    if (f.bottomAlpha != 0 && f.bottom < height)
+        lanesFor (Row::edge, f.bottomAlpha).layOver (pixelsAt (f.bottom));
+
+    return true;
+}
+#endif
+} // namespace
+
 namespace tube
 {
 void blendRun (juce::PixelARGB* pixels, int count, juce::PixelARGB colour)
@@ -67,6 +219,11 @@ void fillRect (const juce::Image::BitmapData& image, juce::Rectangle<float> area
 
     if (! (f.totalBottom > 0 && f.totalTop < height && f.totalRight > 0 && f.totalLeft < width))
         return;
+
+#if defined(__SSE2__)
+    if (fillNarrow (image, f, colour))
+        return;
+#endif
 
     const auto pixelAt = [&image] (int x, int y) { return reinterpret_cast<juce::PixelARGB*> (image.getPixelPointer (x, y)); };
 
