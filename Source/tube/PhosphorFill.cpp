@@ -34,21 +34,12 @@ juce::PixelARGB multipliedBy (juce::PixelARGB colour, int alpha)
 class EightPixels
 {
 public:
-    EightPixels()
-    {
-        std::fill (std::begin (keep), std::end (keep), (std::uint16_t) 256);
-    }
-
     void set (int pixel, juce::PixelARGB colour)
     {
-        const auto native = colour.getNativeARGB();
-        juce::uint8 bytes[4];
-        std::memcpy (bytes, &native, sizeof bytes); // in the pixels' own byte order
-        for (int c = 0; c < 4; ++c)
-        {
-            source[4 * pixel + c] = bytes[c];
-            keep[4 * pixel + c] = (std::uint16_t) (256 - colour.getAlpha());
-        }
+        // The four bytes, in the pixels' own byte order, each widened to 16 bits.
+        const auto native = (std::uint64_t) colour.getNativeARGB();
+        source[pixel] = (native & 0xffu) | ((native & 0xff00u) << 8) | ((native & 0xff0000u) << 16) | ((native & 0xff000000u) << 24);
+        keep[pixel] = (std::uint64_t) (256 - colour.getAlpha()) * everyLane;
     }
 
     /** The same arithmetic as blendRun, on every pixel with its own colour. */
@@ -75,16 +66,21 @@ public:
     Lanes lanes() const
     {
         Lanes l;
-        for (int r = 0; r < 4; ++r)
+        for (int pair = 0; pair < 4; ++pair)
         {
-            l.source[r] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 8 * r));
-            l.keep[r] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (keep + 8 * r));
+            l.source[pair] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 2 * pair));
+            l.keep[pair] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (keep + 2 * pair));
         }
         return l;
     }
 
 private:
-    std::uint16_t source[32] {}, keep[32];
+    static constexpr std::uint64_t everyLane = 0x0001000100010001u;
+
+    // Per pixel, its four 16-bit lanes.
+    std::uint64_t source[8] {};
+    std::uint64_t keep[8] { 256 * everyLane, 256 * everyLane, 256 * everyLane, 256 * everyLane,
+                            256 * everyLane, 256 * everyLane, 256 * everyLane, 256 * everyLane };
 };
 
 /** A rectangle that spans at most eight pixel columns, laid a row at a time over eight
