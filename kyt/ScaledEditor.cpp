@@ -30,6 +30,38 @@ bool approximatelyEqual (double a, double b)
     return difference <= std::numeric_limits<double>::min()
         || difference <= std::numeric_limits<double>::epsilon() * std::max (std::abs (a), std::abs (b));
 }
+/** Whether the plug-in format's wrapper fills the window black behind the editor, as the
+    LV2, VST, VST3 and AAX wrappers do. */
+bool wrapperPaintsBlack (juce::AudioProcessor::WrapperType type)
+{
+    using Processor = juce::AudioProcessor;
+    return type == Processor::wrapperType_LV2 || type == Processor::wrapperType_VST3
+        || type == Processor::wrapperType_VST || type == Processor::wrapperType_AAX;
+}
+
+/** Leaves out of the clip every whole pixel of the editor that an opaque component within
+    `component` (or the component itself) paints, as far as its ancestors let it show
+    (`shown`, in the editor's coordinates). JUCE leaves out only children that are not
+    transformed, and the content always is. */
+void excludeOpaqueParts (juce::Graphics& g, const juce::Component& editor, const juce::Component& component, juce::Rectangle<float> shown)
+{
+    if (! component.isVisible())
+        return;
+
+    const auto area = editor.getLocalArea (&component, component.getLocalBounds().toFloat()).getIntersection (shown);
+    if (area.isEmpty())
+        return;
+
+    if (component.isOpaque() && component.getAlpha() >= 1.0f)
+    {
+        g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (area.getX()), (int) std::ceil (area.getY()),
+                                                                       (int) std::floor (area.getRight()), (int) std::floor (area.getBottom())));
+        return;
+    }
+
+    for (const auto* child : component.getChildren())
+        excludeOpaqueParts (g, editor, *child, area);
+}
 } // namespace
 
 ScaledEditor::ScaledEditor (juce::AudioProcessor& processorToEdit, juce::Component& content, juce::String key)
@@ -39,6 +71,11 @@ ScaledEditor::ScaledEditor (juce::AudioProcessor& processorToEdit, juce::Compone
       keepClickable (*this)
 {
     keepClickable.startTimer (keepClickableIntervalMs);
+
+    // The editor paints what the wrapper would paint behind it, and only where the content
+    // shows nothing of its own. Being opaque spares the wrapper from filling the whole
+    // window beneath the content on every repaint, a moving picture's frames included.
+    setOpaque (wrapperPaintsBlack (processorToEdit.wrapperType));
 
     designWidth = designContent.getWidth();
     designHeight = designContent.getHeight();
@@ -79,6 +116,15 @@ void ScaledEditor::resized()
         return;
 
     settings::storeZoom (settingsKey, zoom);
+}
+
+void ScaledEditor::paint (juce::Graphics& g)
+{
+    if (! isOpaque())
+        return;
+
+    excludeOpaqueParts (g, *this, designContent, getLocalBounds().toFloat());
+    g.fillAll (juce::Colours::black);
 }
 
 void ScaledEditor::paintOverChildren (juce::Graphics&)

@@ -13,7 +13,10 @@ namespace kyt
     with a transform by the window's width, keeps the window at the design's aspect ratio,
     lets both the user (through a corner resizer) and the host resize it, and remembers
     the zoom per product key in the shared settings file. A product opens at 0.9x until
-    a zoom has been stored for it. */
+    a zoom has been stored for it.
+
+    In plug-in formats whose wrapper fills the window black behind the editor, the editor
+    is opaque and paints that black itself, only where the content leaves pixels bare. */
 class ScaledEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -24,6 +27,7 @@ public:
     ~ScaledEditor() override;
 
     void resized() override;
+    void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
 
 private:

@@ -182,3 +182,64 @@ TEST_F (ScaledEditorTest, LeavesTheContentToItsOwner)
     EXPECT_EQ (content.getParentComponent(), nullptr);
     EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, designWidth, designHeight));
 }
+
+// The LV2, VST, VST3 and AAX wrappers fill the window black behind the editor, on every
+// repaint and under everything. There the editor is opaque, so the wrapper is spared,
+// and paints the black itself: wherever the scaled content leaves pixels bare, but not
+// under the whole pixels an opaque part of the content paints, as far as it shows.
+TEST_F (ScaledEditorTest, PaintsTheWrappersBlackOnlyWhereTheContentLeavesPixelsBare)
+{
+    settingsHold ({});
+
+    // Opaque parts that paint nothing, so what lies under them shows whether the editor
+    // painted there: one straight in the content, one partly outside a transparent child.
+    juce::Component whole, holder, overhanging;
+    for (auto* part : { &whole, &overhanging })
+        part->setOpaque (true);
+    whole.setBounds (101, 51, 300, 200);   // at 0.9x: 90.9 to 360.9 across, 45.9 to 225.9 down
+    holder.setBounds (500, 300, 100, 100); // at 0.9x: 450 to 540, 270 to 360
+    overhanging.setBounds (50, 50, 200, 200);
+    holder.addAndMakeVisible (overhanging);
+    content.addAndMakeVisible (whole);
+    content.addAndMakeVisible (holder);
+
+    const auto magenta = juce::Colours::magenta.getARGB(), black = juce::Colours::black.getARGB();
+
+    struct Case { juce::AudioProcessor::WrapperType type; bool paintsBlack; };
+    const Case cases[] = { { juce::AudioProcessor::wrapperType_LV2, true }, { juce::AudioProcessor::wrapperType_VST3, true },
+                           { juce::AudioProcessor::wrapperType_Standalone, false }, { juce::AudioProcessor::wrapperType_Undefined, false } };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.type);
+        testing_support::SilentProcessor hosted;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        kyt::ScaledEditor editor (hosted, content, "Vantorelle");
+        ASSERT_EQ (editor.getWidth(), 684);
+        EXPECT_EQ (editor.isOpaque(), c.paintsBlack) << c.type;
+
+        juce::Image window (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), false, juce::SoftwareImageType());
+        window.clear (window.getBounds(), juce::Colours::magenta);
+        {
+            juce::Graphics g (window);
+            editor.paintEntireComponent (g, false);
+        }
+
+        struct Pixel { int x, y; bool covered; };
+        const Pixel pixels[] = {
+            { 10, 10, false },   // bare content
+            { 200, 100, true },  // under the opaque part
+            { 91, 46, true },    // its first whole pixel
+            { 90, 100, false },  // its left edge, partly covered
+            { 360, 225, false }, // its right and bottom edges, partly covered
+            { 520, 340, true },  // the overhanging part, where its holder shows it
+            { 558, 378, false }, // the overhanging part beyond its holder, never shown
+        };
+        for (const auto& p : pixels)
+            EXPECT_EQ (window.getPixelAt (p.x, p.y).getARGB(), c.paintsBlack && ! p.covered ? black : magenta)
+                << "wrapper " << c.type << " at " << p.x << ", " << p.y;
+    }
+
+    content.removeAllChildren();
+}
