@@ -50,6 +50,7 @@ target_sources(Vantorelle PRIVATE
     Source/tube/Tube.cpp
     Source/tube/TubeTrace.cpp
     Source/tube/TubeGlass.cpp
+    Source/tube/WideRows.cpp
     Source/tube/TubeEffects.cpp
     Source/tube/TubeCardBuild.cpp
     Source/tube/TubeCardLive.cpp

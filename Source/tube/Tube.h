@@ -4,6 +4,7 @@
 #include "RowSplitter.h"
 #include "StackedFill.h"
 #include "TestCard.h"
+#include "WideRows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -73,6 +74,10 @@ public:
 
     void useHelperThread (HelperThread when);
 
+    /** Whether the busiest per-pixel passes use the processor's wide vectors (AVX2) where
+        it has them, as they do by default. Both ways give the same pixels. */
+    void useWideRows (bool use) { wideRows = use && tube::widerows::available(); }
+
     /** Drawing routines of the test card, shared by its static image and its live scene
         (TubeCardBuild.cpp). A chalk stroke takes 24 values from the generator it is given. */
     static void chalkLine (juce::Graphics& g, juce::Random& generator, juce::Point<float> from, juce::Point<float> to, float thickness);
@@ -133,7 +138,8 @@ private:
     void makeWarp();
     void computeGlow();
     void lightPicture (float glowAmount, int fringe);
-    static void lightRow (const juce::uint32* row, std::uint32_t* lit, const std::int32_t* cells, int fringe);
+    /** Pixels `from` to `to` (multiples of four) of one lit row. */
+    static void lightRow (const juce::uint32* row, std::uint32_t* lit, const std::int32_t* cells, int fringe, int from, int to);
     void shadeOntoGlass();
     void drawSwitchedOff();
 
@@ -200,6 +206,7 @@ private:
     int frameIntervalMs = 16;
     HelperThread helperThread = HelperThread::whenFramesAreCostly;
     bool helping = false;
+    bool wideRows = tube::widerows::available();
     double switchTime = 0.0;
     int pendingChannel = 0;
     bool pendingCard = false;

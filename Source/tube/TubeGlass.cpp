@@ -88,6 +88,21 @@ struct ShadeNumbers
         return opaqueRgb (channels[0], channels[1], channels[2]);
     }
 
+    /** The same numbers, laid out for the wide pass. */
+    tube::widerows::ShadeNumbers wide() const
+    {
+        tube::widerows::ShadeNumbers numbers {};
+        numbers.flicker = flicker[0];
+        for (int c = 0; c < 3; ++c) // blue, green, red
+        {
+            numbers.lift32[c] = lift32[2 - c][0];
+            for (int phase = 0; phase < 3; ++phase)
+                for (int lane = 0; lane < 16; ++lane)
+                    numbers.gain[phase][c][lane] = gain[(phase + lane) % 3][2 - c];
+        }
+        return numbers;
+    }
+
     Short8 flicker;
     std::uint16_t gain[3][3];  // per grille column, red, green, blue
     Short8 gain8[3][3];
@@ -351,14 +366,27 @@ void Tube::lightPicture (float glowAmount, int fringe)
                 cells[i] = (std::int32_t) std::min (2300.0f, glowAmount * cellGlow[i] * 7.0f + 0.5f);
 
             for (int y = 4 * cy; y < 4 * cy + 4; ++y)
-                lightRow (reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y)), litPicture.data() + y * 640, cells, fringe);
+            {
+                const auto* row = reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y));
+                auto* lit = litPicture.data() + y * 640;
+                if (wideRows)
+                {
+                    lightRow (row, lit, cells, fringe, 0, tube::widerows::firstLitPixel);
+                    tube::widerows::lightRow (row, lit, cells, fringe);
+                    lightRow (row, lit, cells, fringe, tube::widerows::endLitPixel, 640);
+                }
+                else
+                {
+                    lightRow (row, lit, cells, fringe, 0, 640);
+                }
+            }
         }
     });
 }
 
-void Tube::lightRow (const juce::uint32* row, std::uint32_t* lit, const std::int32_t* cells, int fringe)
+void Tube::lightRow (const juce::uint32* row, std::uint32_t* lit, const std::int32_t* cells, int fringe, int from, int to)
 {
-    for (int x = 0; x < 640; x += 4)
+    for (int x = from; x < to; x += 4)
     {
         const auto* cell = cells + 3 * (x / 4);
 
@@ -410,6 +438,7 @@ void Tube::shadeOntoGlass()
     //   colour · 32 = (lift + glare) · 32 + lit · shading · flicker · grille · litUnit · 32
     // where the products are taken as the high halves of 16 × 16-bit products.
     const ShadeNumbers numbers (k, litUnit);
+    const auto wideNumbers = wideRows ? numbers.wide() : tube::widerows::ShadeNumbers {};
 
     const juce::Image::BitmapData out (output, juce::Image::BitmapData::writeOnly);
     const int W = output.getWidth(), H = output.getHeight();
@@ -426,10 +455,21 @@ void Tube::shadeOntoGlass()
         {
             auto* o = reinterpret_cast<juce::uint32*> (out.getLinePointer (yi));
             const auto rowStart = (size_t) yi * (size_t) W;
+            const tube::widerows::GlassRow glassRow { warp + rowStart, shading + rowStart, glare + rowStart, lit, o, W };
             int xi = 0;
 
-            for (; xi + 8 <= W; xi += 8)
+            while (xi + 8 <= W)
             {
+                if (wideRows)
+                {
+                    const auto next = tube::widerows::shadeWhileInPicture (wideNumbers, glassRow, xi);
+                    if (next != xi)
+                    {
+                        xi = next;
+                        continue;
+                    }
+                }
+
                 const auto i = rowStart + (size_t) xi;
                 Int4 s0, s1;
                 std::memcpy (&s0, warp + i, sizeof s0);
@@ -441,6 +481,7 @@ void Tube::shadeOntoGlass()
                     // Near the glass's edge: one pixel at a time.
                     for (int x = xi; x < xi + 8; ++x)
                         o[x] = numbers.pixel (warp[rowStart + (size_t) x], shading[rowStart + (size_t) x], glare[rowStart + (size_t) x], x % 3, lit);
+                    xi += 8;
                     continue;
                 }
 
@@ -465,6 +506,7 @@ void Tube::shadeOntoGlass()
                 };
 
                 pixelvectors::storeOpaque (o + xi, colour (0, 2), colour (10, 1), colour (20, 0));
+                xi += 8;
             }
 
             // The last few pixels of a row whose width is not a multiple of eight.

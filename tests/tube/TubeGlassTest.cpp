@@ -182,16 +182,14 @@ TEST (TubeGlass, ZeroSizeTubePaintsBlack)
     EXPECT_EQ (canvas.getPixelAt (3, 3), juce::Colour (0xff000000));
 }
 
-TEST (TubeGlass, TheHelperThreadChangesNoPixelOfAnyFrame)
+namespace
 {
-    // Two tubes fed the same audio and noise, one drawing each frame alone and one
-    // sharing the per-pixel passes with its helper thread: through every kind of picture
-    // their frames match byte for byte.
-    TubeFixture shared, alone;
-    shared.tube->useHelperThread (Tube::HelperThread::always);
-    alone.tube->useHelperThread (Tube::HelperThread::never);
-
-    for (auto* f : { &shared, &alone })
+/** Feeds two tubes the same audio and noise through every kind of picture and expects
+    their frames to match byte for byte: switching on, WAVE at two sweeps, X-Y, LAB, the
+    rainbow channel, the test card (with its channel changes) and a held picture. */
+void expectTheSameFrames (TubeFixture& one, TubeFixture& other)
+{
+    for (auto* f : { &one, &other })
     {
         f->probe().seedRandom (7);
         f->signal = [] (juce::int64 n, int ch) { return 0.6f * (float) std::sin ((ch == 0 ? 0.05 : 0.071) * (double) n); };
@@ -199,31 +197,53 @@ TEST (TubeGlass, TheHelperThreadChangesNoPixelOfAnyFrame)
 
     const auto framesMatch = [&]
     {
-        const juce::Image::BitmapData a (shared.tube->frame(), juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData b (alone.tube->frame(), juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData a (one.tube->frame(), juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (other.tube->frame(), juce::Image::BitmapData::readOnly);
         for (int y = 0; y < H; ++y)
             if (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) W * 4) != 0)
                 return false;
         return true;
     };
 
-    // Switching on, WAVE at two sweeps, X-Y, LAB, the rainbow channel, the test card
-    // (with its channel changes) and a held picture.
     const std::vector<std::pair<const char*, float>> steps { { "sweep", 0.0f }, { "sweep", 8.0f }, { "display", 1.0f }, { "display", 2.0f },
                                                              { "channel", 5.0f }, { "channel", 6.0f }, { "hold", 1.0f } };
     int frame = 0;
     for (const auto& [id, value] : steps)
     {
-        for (auto* f : { &shared, &alone })
+        for (auto* f : { &one, &other })
             f->set (id, value);
 
         for (int i = 0; i < 40; ++i, ++frame)
         {
-            shared.tick();
-            alone.tick();
+            one.tick();
+            other.tick();
             ASSERT_TRUE (framesMatch()) << "frame " << frame << " after setting " << id << " to " << value;
         }
     }
+}
+} // namespace
+
+TEST (TubeGlass, TheHelperThreadChangesNoPixelOfAnyFrame)
+{
+    // One tube drawing each frame alone and one sharing the per-pixel passes with its
+    // helper thread.
+    TubeFixture shared, alone;
+    shared.tube->useHelperThread (Tube::HelperThread::always);
+    alone.tube->useHelperThread (Tube::HelperThread::never);
+    expectTheSameFrames (shared, alone);
+}
+
+TEST (TubeGlass, TheWideRowsChangeNoPixelOfAnyFrame)
+{
+    if (! tube::widerows::available())
+        GTEST_SKIP() << "this processor has no AVX2, so the tube never uses the wide rows";
+
+    // The glass is 644 pixels wide, so each row also ends in pixels too few for the wide
+    // rows, and its rounded corners and rim interrupt them.
+    TubeFixture wide, plain;
+    wide.tube->useWideRows (true);
+    plain.tube->useWideRows (false);
+    expectTheSameFrames (wide, plain);
 }
 
 TEST (TubeGlass, ZoomedOutTheFrameIsDrawnForTheDevicePixelsAndKeepsThePicture)

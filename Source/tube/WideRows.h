@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+// The glass's two busiest passes once more, in 32-byte vectors: on processors with AVX2
+// they do the same whole-number arithmetic on twice the pixels per instruction, and
+// fetch the scattered pixels the shading shows with the processor's own gather.
+namespace tube::widerows
+{
+/** Whether this processor runs the wide passes. */
+bool available();
+
+/** The pixels of a row the wide lightRow works out, eight at a time: all but the first
+    and last eight, so that the neighbours a soft focus reads lie within the row. */
+constexpr int firstLitPixel = 8;
+constexpr int endLitPixel = 632;
+
+/** As Tube::lightRow, pixel for pixel, from firstLitPixel up to endLitPixel. */
+void lightRow (const std::uint32_t* row, std::uint32_t* lit, const std::int32_t* cells, int fringe);
+
+/** One frame's numbers for the shading onto the glass, as the plain pass has them: each
+    colour of an output pixel is
+        (lift + glare / 32 + high (level << 6, high (high (shading, flicker), gain))) / 32
+    in 16-bit whole numbers, where high takes the upper half of a 16 × 16-bit product. */
+struct ShadeNumbers
+{
+    std::uint16_t flicker;
+    std::uint16_t gain[3][3][16]; // per grille phase of the first pixel; blue, green, red; per pixel of sixteen
+    std::uint16_t lift32[3];      // blue, green, red
+};
+
+/** One row of the glass: for each output pixel the picture pixel it shows (negative
+    where it shows none), its shading and glare, and where it goes. */
+struct GlassRow
+{
+    const std::int32_t* warp;
+    const std::uint16_t* shading;
+    const std::uint16_t* glare;
+    const std::uint32_t* lit;
+    std::uint32_t* out;
+    int width;
+};
+
+/** Shades the row's pixels from x on, sixteen at a time, for as long as all sixteen show
+    the picture, as the plain pass shades them. Returns the first pixel it left. */
+int shadeWhileInPicture (const ShadeNumbers& numbers, const GlassRow& row, int x);
+} // namespace tube::widerows
