@@ -69,14 +69,34 @@ int grainIndex (int offset, int x, int y) { return (offset + testcard::width * y
     255. */
 void grainRun (const juce::uint32* in, juce::uint32* out, int count, int index, const std::vector<std::int8_t>& grain)
 {
-    using namespace pixelvectors;
-    using SignedBytes4 = std::int8_t __attribute__ ((vector_size (4)));
-
     int x = 0;
     while (x < count)
     {
-        // Four pixels at a time up to the table's end, where it starts again.
         const int end = x + std::min (count - x, grainSize - index);
+
+#if defined(__SSE2__)
+        // Four pixels at a time up to the table's end, where it starts again. Each grain
+        // value is spread over its pixel's colour bytes and added where it is positive,
+        // taken away where it is negative, both saturating: that is the clamp.
+        const auto zero = _mm_setzero_si128();
+        const auto colourBytes = _mm_set1_epi32 (0x00ffffff);
+        for (; x + 4 <= end; x += 4, index += 4)
+        {
+            std::int32_t four;
+            std::memcpy (&four, grain.data() + index, sizeof four);
+            auto noise = _mm_cvtsi32_si128 (four);
+            noise = _mm_unpacklo_epi8 (noise, noise);
+            noise = _mm_and_si128 (_mm_unpacklo_epi16 (noise, noise), colourBytes);
+
+            const auto up = _mm_and_si128 (noise, _mm_cmpgt_epi8 (noise, zero));
+            const auto down = _mm_and_si128 (_mm_sub_epi8 (zero, noise), _mm_cmpgt_epi8 (zero, noise));
+            const auto pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + x));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + x), _mm_subs_epu8 (_mm_adds_epu8 (pixels, up), down));
+        }
+#else
+        using namespace pixelvectors;
+        using SignedBytes4 = std::int8_t __attribute__ ((vector_size (4)));
+
         for (; x + 4 <= end; x += 4, index += 4)
         {
             Int4 pixels;
@@ -90,6 +110,7 @@ void grainRun (const juce::uint32* in, juce::uint32* out, int count, int index, 
                                 | (grained ((pixels >> 8) & 0xff) << 8) | grained (pixels & 0xff);
             std::memcpy (out + x, &result, sizeof result);
         }
+#endif
 
         for (; x < end; ++x, ++index)
         {
