@@ -1,6 +1,7 @@
 #include "PhosphorFill.h"
 
 #include "PhosphorEdges.h"
+#include "WideRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -172,6 +173,11 @@ void blendRun (juce::PixelARGB* pixels, int count, juce::PixelARGB colour)
     std::memcpy (bytes, &native, sizeof bytes); // in the pixels' own byte order
     const auto keep = (std::uint16_t) (256 - colour.getAlpha());
     int i = 0;
+
+    // Whole rows, as dimming and fading lay them, eight pixels at a time where the
+    // processor can.
+    if (count >= 64 && widerows::available())
+        i = widerows::blendRow (pixels, count, native, colour.getAlpha());
 
 #if defined(__SSE2__)
     // Four pixels a step: widened to 16 bits, scaled, the colour added, and packed back

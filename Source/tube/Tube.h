@@ -75,7 +75,8 @@ public:
     void useHelperThread (HelperThread when);
 
     /** Whether the busiest per-pixel passes use the processor's wide vectors (AVX2) where
-        it has them, as they do by default. Both ways give the same pixels. */
+        it has them, as they do by default. Both ways give the same pixels. (Laying a
+        colour over whole rows, tube::blendRun, always uses them where it can.) */
     void useWideRows (bool use) { wideRows = use && tube::widerows::available(); }
 
     /** Drawing routines of the test card, shared by its static image and its live scene

@@ -72,6 +72,12 @@ void Tube::drawSnow (float amount)
             auto* p = picture.getLinePointer (y);
             const auto* cellRow = cells.getLinePointer (y / 4);
 
+            if (wideRows)
+            {
+                tube::widerows::mixSnowRow (p, cellRow, a, keep);
+                continue;
+            }
+
 #if defined(__SSE2__)
             const auto zero = _mm_setzero_si128();
             const auto keep16 = _mm_set1_epi16 ((short) keep);

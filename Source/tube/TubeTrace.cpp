@@ -480,6 +480,18 @@ void Tube::compositeScreen()
             auto* o = out.getLinePointer (y);
             const auto [first, count] = graticuleRowMarks[(size_t) y];
 
+            if (wideRows)
+            {
+                phosphorRowLit[(size_t) y] = tube::widerows::addLightRow (count < 0 ? a : nullptr, graticuleBackground, b, o);
+                for (int m = first; m < first + std::max (count, 0); ++m)
+                {
+                    const auto i = 4 * graticuleMarks[(size_t) m];
+                    for (int c = 0; c < 4; ++c)
+                        o[i + c] = (juce::uint8) std::min (255, (int) a[i + c] + (int) b[i + c]);
+                }
+                continue;
+            }
+
             juce::uint32 anyLight = 0;
             const auto* lightPixels = reinterpret_cast<const juce::uint32*> (b);
             for (int x = 0; x < 640; ++x)

@@ -112,9 +112,65 @@ WIDE int shadeWhileInPicture (const ShadeNumbers& numbers, const GlassRow& row, 
     }
     return x;
 }
+WIDE int blendRow (void* pixels, int count, std::uint32_t colour, int alpha)
+{
+    // Every pixel gets the same colour, so working within each half of the registers
+    // (as unpacking and packing do) changes nothing.
+    const auto source = _mm256_cvtepu8_epi16 (_mm_set1_epi32 ((int) colour));
+    const auto keep = _mm256_set1_epi16 ((short) (256 - alpha));
+    const auto zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= count; x += 8)
+    {
+        auto* p = reinterpret_cast<__m256i*> (static_cast<std::uint8_t*> (pixels) + 4 * x);
+        const auto under = _mm256_loadu_si256 (p);
+        const auto low = _mm256_add_epi16 (source, _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (under, zero), keep), 8));
+        const auto high = _mm256_add_epi16 (source, _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (under, zero), keep), 8));
+        _mm256_storeu_si256 (p, _mm256_packus_epi16 (low, high));
+    }
+    return x;
+}
+
+WIDE void mixSnowRow (std::uint8_t* pixels, const std::uint8_t* greys, int a, int keep)
+{
+    const auto zero = _mm256_setzero_si256();
+    const auto keep16 = _mm256_set1_epi16 ((short) keep);
+    const auto alphaBytes = _mm256_set1_epi32 ((int) 0xff000000u);
+
+    for (int x = 0; x < 640; x += 8, pixels += 32)
+    {
+        // Pixels 0-1 and 4-5 are in the low halves after unpacking, 2-3 and 6-7 in the
+        // high ones; the first four share one grey, the next four the next.
+        const auto first = _mm_set1_epi16 ((short) (greys[x] * a));
+        const auto second = _mm_set1_epi16 ((short) (greys[x + 4] * a));
+        const auto grey = _mm256_set_m128i (second, first);
+        const auto under = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (pixels));
+        const auto low = _mm256_srli_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (under, zero), keep16), grey), 8);
+        const auto high = _mm256_srli_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (under, zero), keep16), grey), 8);
+        const auto mixed = _mm256_packus_epi16 (low, high);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (pixels), _mm256_blendv_epi8 (mixed, under, alphaBytes));
+    }
+}
+
+WIDE bool addLightRow (const std::uint8_t* under, std::uint32_t background, const std::uint8_t* light, std::uint8_t* out)
+{
+    const auto colourBytes = _mm256_set1_epi32 (0x00ffffff);
+    const auto plain = _mm256_set1_epi32 ((int) background);
+    auto anyLight = _mm256_setzero_si256();
+    for (int i = 0; i < 640 * 4; i += 32)
+    {
+        const auto l = load8 (light + i);
+        anyLight = _mm256_or_si256 (anyLight, l);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + i), _mm256_adds_epu8 (under != nullptr ? load8 (under + i) : plain, l));
+    }
+    return ! _mm256_testz_si256 (anyLight, colourBytes);
+}
 #else
 bool available() { return false; }
 void lightRow (const std::uint32_t*, std::uint32_t*, const std::int32_t*, int) {}
 int shadeWhileInPicture (const ShadeNumbers&, const GlassRow&, int x) { return x; }
+int blendRow (void*, int, std::uint32_t, int) { return 0; }
+void mixSnowRow (std::uint8_t*, const std::uint8_t*, int, int) {}
+bool addLightRow (const std::uint8_t*, std::uint32_t, const std::uint8_t*, std::uint8_t*) { return false; }
 #endif
 } // namespace tube::widerows

@@ -44,4 +44,18 @@ struct GlassRow
 /** Shades the row's pixels from x on, sixteen at a time, for as long as all sixteen show
     the picture, as the plain pass shades them. Returns the first pixel it left. */
 int shadeWhileInPicture (const ShadeNumbers& numbers, const GlassRow& row, int x);
+
+/** As blendRun: a premultiplied colour (given as its native 32-bit value and alpha) laid
+    over `count` pixels, from the first on in eights; returns how many it did. */
+int blendRow (void* pixels, int count, std::uint32_t colour, int alpha);
+
+/** As Tube::drawSnow mixes a row: each pixel's colour bytes become (byte · keep + grey)
+    / 256, grey taken from every fourth byte of `greys` (once per four pixels); the
+    alpha bytes stay. Does the whole 640-pixel row. */
+void mixSnowRow (std::uint8_t* pixels, const std::uint8_t* greys, int a, int keep);
+
+/** The bytes of `light` added onto `under` (or, if that is null, onto pixels all of the
+    colour `background`), each saturating at 255, into `out`, 640 pixels; returns whether
+    any colour byte of the light is not zero. */
+bool addLightRow (const std::uint8_t* under, std::uint32_t background, const std::uint8_t* light, std::uint8_t* out);
 } // namespace tube::widerows
