@@ -480,15 +480,21 @@ void Tube::compositeScreen()
             auto* o = out.getLinePointer (y);
             const auto [first, count] = graticuleRowMarks[(size_t) y];
 
-            if (wideRows)
+            // The line pixels of a row that is otherwise plain background.
+            const auto addMarks = [&, first = first, count = count]
             {
-                phosphorRowLit[(size_t) y] = tube::widerows::addLightRow (count < 0 ? a : nullptr, graticuleBackground, b, o);
-                for (int m = first; m < first + std::max (count, 0); ++m)
+                for (int m = first; m < first + count; ++m)
                 {
                     const auto i = 4 * graticuleMarks[(size_t) m];
                     for (int c = 0; c < 4; ++c)
                         o[i + c] = (juce::uint8) std::min (255, (int) a[i + c] + (int) b[i + c]);
                 }
+            };
+
+            if (wideRows)
+            {
+                phosphorRowLit[(size_t) y] = tube::widerows::addLightRow (count < 0 ? a : nullptr, graticuleBackground, b, o);
+                addMarks();
                 continue;
             }
 
@@ -508,12 +514,7 @@ void Tube::compositeScreen()
             for (int i = 0; i < 640 * 4; i += 16)
                 pixelvectors::addSaturating (backgroundBytes, b + i, o + i);
 
-            for (int m = first; m < first + count; ++m)
-            {
-                const auto i = 4 * graticuleMarks[(size_t) m];
-                for (int c = 0; c < 4; ++c)
-                    o[i + c] = (juce::uint8) std::min (255, (int) a[i + c] + (int) b[i + c]);
-            }
+            addMarks();
         }
     });
 }

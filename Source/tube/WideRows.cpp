@@ -39,6 +39,7 @@ WIDE void lightEight (const std::uint32_t* row, std::uint32_t* lit, const std::i
     _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lit + x),
                          _mm256_or_si256 (blue, _mm256_or_si256 (_mm256_slli_epi32 (green, 10), _mm256_slli_epi32 (red, 20))));
 }
+
 WIDE __m256i load16 (const std::uint16_t* p) { return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (p)); }
 
 /** Sixteen opaque pixels from their blue, green and red levels, each clamped at 255. */
@@ -112,6 +113,7 @@ WIDE int shadeWhileInPicture (const ShadeNumbers& numbers, const GlassRow& row, 
     }
     return x;
 }
+
 WIDE int blendRow (void* pixels, int count, std::uint32_t colour, int alpha)
 {
     // Every pixel gets the same colour, so working within each half of the registers

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-// The glass's two busiest passes once more, in 32-byte vectors: on processors with AVX2
-// they do the same whole-number arithmetic on twice the pixels per instruction, and
-// fetch the scattered pixels the shading shows with the processor's own gather.
+// The tube's busiest per-pixel passes once more, in 32-byte vectors: on processors with
+// AVX2 they do the same whole-number arithmetic on twice the pixels per instruction, and
+// the shading fetches the scattered picture pixels it shows with the processor's gather.
+// Each gives exactly the pixels of the plain pass it stands in for.
 namespace tube::widerows
 {
 /** Whether this processor runs the wide passes. */
