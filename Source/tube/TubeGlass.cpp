@@ -326,8 +326,19 @@ void Tube::computeGlow()
             for (int cx = 0; cx < glowColumns; ++cx, cell += 3)
             {
                 const auto* block = rowSums + 16 * cx;
+#if defined(__SSE2__)
+                // The block's four pixels, two to a register, added pairwise and then the
+                // two halves; each sum is below 4096, so 16 bits hold it.
+                const auto pairs = _mm_add_epi16 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (block)),
+                                                  _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block + 8)));
+                const auto sums = _mm_unpacklo_epi16 (_mm_add_epi16 (pairs, _mm_srli_si128 (pairs, 8)), _mm_setzero_si128());
+                float means[4];
+                _mm_storeu_ps (means, _mm_mul_ps (_mm_cvtepi32_ps (sums), _mm_set1_ps (0.0625f)));
+                std::memcpy (cell, means, 3 * sizeof (float)); // blue, green, red
+#else
                 for (int c = 0; c < 3; ++c) // blue, green, red
                     cell[c] = (float) (block[c] + block[4 + c] + block[8 + c] + block[12 + c]) * 0.0625f;
+#endif
             }
 
             blurAlongRow (cells, glowTemp.data() + cy * glowRowFloats);
