@@ -30,6 +30,7 @@ bool approximatelyEqual (double a, double b)
     return difference <= std::numeric_limits<double>::min()
         || difference <= std::numeric_limits<double>::epsilon() * std::max (std::abs (a), std::abs (b));
 }
+
 /** Whether the plug-in format's wrapper fills the window black behind the editor, as the
     LV2, VST, VST3 and AAX wrappers do. */
 bool wrapperPaintsBlack (juce::AudioProcessor::WrapperType type)
@@ -45,7 +46,9 @@ bool wrapperPaintsBlack (juce::AudioProcessor::WrapperType type)
     transformed, and the content always is. */
 void excludeOpaqueParts (juce::Graphics& g, const juce::Component& editor, const juce::Component& component, juce::Rectangle<float> shown)
 {
-    if (! component.isVisible())
+    // A rotated or sheared part covers no upright rectangle, so nothing under it is left out.
+    const auto& transform = component.getTransform();
+    if (! component.isVisible() || transform.mat01 != 0.0f || transform.mat10 != 0.0f)
         return;
 
     const auto area = editor.getLocalArea (&component, component.getLocalBounds().toFloat()).getIntersection (shown);

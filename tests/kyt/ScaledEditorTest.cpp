@@ -203,6 +203,13 @@ TEST_F (ScaledEditorTest, PaintsTheWrappersBlackOnlyWhereTheContentLeavesPixelsB
     content.addAndMakeVisible (whole);
     content.addAndMakeVisible (holder);
 
+    // And one turned a little, which covers no upright rectangle.
+    juce::Component tilted;
+    tilted.setOpaque (true);
+    tilted.setBounds (100, 400, 100, 100);
+    tilted.setTransform (juce::AffineTransform::rotation (0.3f, 150.0f, 450.0f)); // its centre at 0.9x: 135, 405
+    content.addAndMakeVisible (tilted);
+
     const auto magenta = juce::Colours::magenta.getARGB(), black = juce::Colours::black.getARGB();
 
     struct Case { juce::AudioProcessor::WrapperType type; bool paintsBlack; };
@@ -235,6 +242,7 @@ TEST_F (ScaledEditorTest, PaintsTheWrappersBlackOnlyWhereTheContentLeavesPixelsB
             { 360, 225, false }, // its right and bottom edges, partly covered
             { 520, 340, true },  // the overhanging part, where its holder shows it
             { 558, 378, false }, // the overhanging part beyond its holder, never shown
+            { 135, 405, false }, // under the turned part
         };
         for (const auto& p : pixels)
             EXPECT_EQ (window.getPixelAt (p.x, p.y).getARGB(), c.paintsBlack && ! p.covered ? black : magenta)
