@@ -238,7 +238,24 @@ void Tube::tickAt (double nowMs)
     render();
     rows.rest();
     repaint();
+    showFrameNow();
     governFrameRate (nowMs);
+}
+
+void Tube::showFrameNow()
+{
+    // Hosts on Linux run our message loop from their own idle calls, about 60 a second.
+    // The window paints on a timer of its own, which in some calls fires before this
+    // tube's or not at all; then the frame waited for the next call while the tube drew
+    // another, and one frame in every few was never shown. Painting here shows each one.
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return;
+
+    // The paint is part of this tick's time, which the governor counts already.
+    const auto paintOutsideTicksMs = paintCostMs;
+    peer->performAnyPendingRepaintsNow();
+    paintCostMs = paintOutsideTicksMs;
 }
 
 void Tube::advanceState (double dt)

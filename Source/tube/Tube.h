@@ -94,6 +94,7 @@ private:
     void drawFrame (juce::Graphics& g);
     void advanceState (double dt);
     void render();
+    void showFrameNow();
     void governFrameRate (double tickStartMs);
     void wake (double nowMs);
     bool frameIsDue (double nowMs) const;
@@ -203,7 +204,7 @@ private:
     double lastTickMs = 0.0;
     int wakesSinceFrame = 0;
     double tickCostMs = 0.0;
-    double paintCostMs = 0.0; // what the last paint took, until the next tick counts it
+    double paintCostMs = 0.0; // what the last paint outside a tick took, until the next tick counts it
     int frameIntervalMs = 16;
     HelperThread helperThread = HelperThread::whenFramesAreCostly;
     bool helping = false;

@@ -1,0 +1,71 @@
+// Needs a real X display: run through with_xvfb.sh.
+
+// Before the X headers, whose macros (None, Bool) clash with GoogleTest's names.
+#include <gtest/gtest.h>
+
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "PendingMessages.h"
+#include "TubeProbe.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+/** Lets the window's own paints and their blits' completions happen, as passes of a
+    host's loop would between frames. */
+void letTheWindowSettle()
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        testing_support::runPendingMessages();
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
+/** How many pixels of the window differ from the image, as the X server holds them. */
+int pixelsDifferingOnScreen (juce::Component& window, const juce::Image& image)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto id = (::Window) window.getWindowHandle();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    XSync (display, False);
+
+    auto* shown = XGetImage (display, id, 0, 0, (unsigned) image.getWidth(), (unsigned) image.getHeight(), AllPlanes, ZPixmap);
+    if (shown == nullptr)
+        return image.getWidth() * image.getHeight();
+
+    int differing = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if ((XGetPixel (shown, x, y) & 0xffffffu) != (image.getPixelAt (x, y).getARGB() & 0xffffffu))
+                ++differing;
+    XDestroyImage (shown);
+    return differing;
+}
+} // namespace
+
+// A host on Linux runs our message loop from its own idle calls. The window's paint
+// timer does not fire in every one of them after the tube's, so a frame drawn in one call
+// used to wait for the next while the tube drew another: frames were lost. Each frame is
+// on screen when its tick ends.
+TEST (TubeWindow, EachFrameIsOnScreenWhenItsTickEnds)
+{
+    TubeFixture f;
+    f.sine (440.0);
+    f.tube->addToDesktop (0);
+    f.tube->setVisible (true);
+    f.tube->stopTimer(); // the test makes the frames, as the host's idle calls would
+    letTheWindowSettle();
+
+    // The switch-on animation changes every frame.
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        f.tick();
+        EXPECT_EQ (pixelsDifferingOnScreen (*f.tube, f.tube->frame()), 0) << "frame " << frame;
+        letTheWindowSettle();
+    }
+
+    f.tube->removeFromDesktop();
+}
