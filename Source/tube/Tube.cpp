@@ -187,6 +187,16 @@ juce::Colour Tube::phosphorColour (int channelIndex, float hueOffset) const
 
 void Tube::timerCallback()
 {
+    wakeIfShowing (Waker::timer);
+}
+
+// A host on Linux runs our message loop only in its own idle calls, about 60 a second.
+// JUCE's timer thread sends one message when the first timer comes due, and when it
+// arrives only the timers that were due at sending fire. When the window's display
+// refresh came due just before this tube's timer, the tube slept through the call and
+// a frame was lost; waking on either keeps a frame in every call.
+void Tube::wakeIfShowing (Waker waker)
+{
     const auto now = clockSource();
 
     // A hidden tube does no work; the next shown tick measures from here, so nothing jumps.
@@ -197,12 +207,13 @@ void Tube::timerCallback()
         return;
     }
 
-    wake (now);
+    wake (now, waker);
 }
 
-void Tube::wake (double nowMs)
+void Tube::wake (double nowMs, Waker waker)
 {
-    ++wakesSinceFrame;
+    if (waker == Waker::timer)
+        ++wakesSinceFrame;
     if (frameIsDue (nowMs))
         tickAt (nowMs);
 }

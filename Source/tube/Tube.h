@@ -96,7 +96,9 @@ private:
     void render();
     void showFrameNow();
     void governFrameRate (double tickStartMs);
-    void wake (double nowMs);
+    enum class Waker { timer, displayRefresh };
+    void wakeIfShowing (Waker);
+    void wake (double nowMs, Waker = Waker::timer);
     bool frameIsDue (double nowMs) const;
     juce::Colour phosphorColour (int channelIndex, float hueOffset) const;
 
@@ -202,7 +204,7 @@ private:
     static constexpr int maxMarksInRow = 64;
     double clock = 0.0;
     double lastTickMs = 0.0;
-    int wakesSinceFrame = 0;
+    int wakesSinceFrame = 0; // of the timer, whose period is known
     double tickCostMs = 0.0;
     double paintCostMs = 0.0; // what the last paint outside a tick took, until the next tick counts it
     int frameIntervalMs = 16;
@@ -228,6 +230,9 @@ private:
 
     ClockSource clockSource;
     tube::RowSplitter rows;
+
+    // Woken by the window's display refresh as well as by the timer (Tube.cpp says why).
+    juce::VBlankAttachment displayRefresh { this, [this] { wakeIfShowing (Waker::displayRefresh); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tube)
 };

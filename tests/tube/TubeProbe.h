@@ -36,6 +36,8 @@ struct TubeProbe
     bool frameIsDue (double nowMs) const { return tube.frameIsDue (nowMs); }
     /** One wake of the frame timer at this time, as if the tube were on screen. */
     void wake (double nowMs) { tube.wake (nowMs); }
+    /** One wake by the window's display refresh at this time. */
+    void wakeOnDisplayRefresh (double nowMs) { tube.wake (nowMs, Tube::Waker::displayRefresh); }
     double cardTime() const { return tube.cardTime; }
     double rollTime() const { return tube.rollTime; }
     float cardEnvelope() const { return tube.cardEnvelope; }

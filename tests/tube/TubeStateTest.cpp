@@ -260,6 +260,21 @@ TEST_F (TubeState, FramesAreDueAfterMostOfTheirInterval)
     EXPECT_TRUE (probe.frameIsDue (f.nowMs + 33.3));
 }
 
+// On a clock that stands still, a frame comes after a few of the timer's wakes, whose
+// period is known; the display's refreshes, of unknown rate, do not count towards it.
+TEST_F (TubeState, OnAStandingClockOnlyTheTimersWakesBringAFrame)
+{
+    f.tick();
+    const auto clock = probe.clock();
+    for (int i = 0; i < 10; ++i)
+        probe.wakeOnDisplayRefresh (f.nowMs);
+    EXPECT_EQ (probe.clock(), clock);
+
+    for (int i = 0; i < 3; ++i)
+        probe.wake (f.nowMs);
+    EXPECT_GT (probe.clock(), clock);
+}
+
 TEST_F (TubeState, HiddenTubeDoesNoWork)
 {
     f.run (0.5);

@@ -69,3 +69,27 @@ TEST (TubeWindow, EachFrameIsOnScreenWhenItsTickEnds)
 
     f.tube->removeFromDesktop();
 }
+
+// JUCE's timer thread sends one message when the first timer comes due, and only the
+// timers due by then fire when it arrives. In a host's idle call where the window's
+// display refresh came due first, the tube's own timer slept through the call, so the
+// tube wakes on the display refresh too.
+TEST (TubeWindow, TheWindowsDisplayRefreshAloneKeepsTheFramesComing)
+{
+    TubeFixture f;
+    auto probe = f.probe();
+    f.tube->addToDesktop (0);
+    f.tube->setVisible (true);
+    f.tube->stopTimer();
+    letTheWindowSettle();
+
+    const auto clockBefore = probe.clock();
+    for (int i = 0; i < 10; ++i)
+    {
+        f.nowMs += 1000.0 / 60.0;
+        letTheWindowSettle(); // 100 ms of the display's refreshes
+    }
+    EXPECT_NEAR (probe.clock() - clockBefore, 10.0 / 60.0, 0.01) << "a frame at each step of the clock";
+
+    f.tube->removeFromDesktop();
+}
