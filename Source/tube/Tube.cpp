@@ -248,9 +248,9 @@ void Tube::tickAt (double nowMs)
 
     render();
     rows.rest();
+    governFrameRate (nowMs);
     repaint();
     showFrameNow();
-    governFrameRate (nowMs);
 }
 
 void Tube::showFrameNow()
@@ -259,14 +259,9 @@ void Tube::showFrameNow()
     // The window paints on a timer of its own, which in some calls fires before this
     // tube's or not at all; then the frame waited for the next call while the tube drew
     // another, and one frame in every few was never shown. Painting here shows each one.
-    auto* peer = getPeer();
-    if (peer == nullptr)
-        return;
-
-    // The paint is part of this tick's time, which the governor counts already.
-    const auto paintOutsideTicksMs = paintCostMs;
-    peer->performAnyPendingRepaintsNow();
-    paintCostMs = paintOutsideTicksMs;
+    // As a paint at any other time, it is counted with the next tick.
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 void Tube::advanceState (double dt)

@@ -206,7 +206,7 @@ private:
     double lastTickMs = 0.0;
     int wakesSinceFrame = 0; // of the timer, whose period is known
     double tickCostMs = 0.0;
-    double paintCostMs = 0.0; // what the last paint outside a tick took, until the next tick counts it
+    double paintCostMs = 0.0; // what the last paint took, until the next tick counts it
     int frameIntervalMs = 16;
     HelperThread helperThread = HelperThread::whenFramesAreCostly;
     bool helping = false;

@@ -93,3 +93,40 @@ TEST (TubeWindow, TheWindowsDisplayRefreshAloneKeepsTheFramesComing)
 
     f.tube->removeFromDesktop();
 }
+
+// The governor weighs what the tube itself costs, its tick and its paint; the rest of a
+// window painted along with a frame (a whole editor, say) is not the tube's to halve for.
+TEST (TubeWindow, TheGovernorWeighsTheTubesOwnWorkNotTheRestOfTheWindow)
+{
+    TubeFixture f;
+    auto probe = f.probe();
+
+    // A window around the tube whose own painting takes 6 ms on the tube's clock.
+    struct CostlyHolder : juce::Component
+    {
+        double& clockMs;
+        explicit CostlyHolder (double& c) : clockMs (c) {}
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::black);
+            clockMs += 6.0;
+        }
+    } holder { f.nowMs };
+    holder.setSize (TubeFixture::width + 40, TubeFixture::height + 40);
+    holder.addAndMakeVisible (*f.tube);
+    holder.addToDesktop (0);
+    holder.setVisible (true);
+    f.tube->stopTimer();
+    letTheWindowSettle();
+
+    for (int i = 0; i < 30; ++i) // at 6 ms a tick, the rate would halve at the 14th
+    {
+        holder.repaint(); // painted with the tube's next frame
+        f.tick();
+        letTheWindowSettle();
+    }
+    EXPECT_LT (probe.tickCostMs(), 1.0);
+    EXPECT_EQ (probe.frameIntervalMs(), 16);
+
+    holder.removeFromDesktop();
+}
