@@ -15,6 +15,9 @@ constexpr int slowFrameMs = 33;
 // its callback finally runs, would miss every other call there.
 constexpr int wakeMs = 8;
 constexpr double dueFraction = 0.8;
+// A display refresh wakes a frame only later in its interval, so that a display faster
+// than 60 Hz (a refresh every 6.9 ms at 144 Hz) cannot raise the rate past the timer's.
+constexpr double refreshDueFraction = 0.9;
 constexpr double maxTickSeconds = 0.05;   // a stalled message thread slows animations down instead of skipping
 constexpr double bannerDuration = 2.2;
 constexpr double readoutDuration = 1.8;
@@ -214,15 +217,16 @@ void Tube::wake (double nowMs, Waker waker)
 {
     if (waker == Waker::timer)
         ++wakesSinceFrame;
-    if (frameIsDue (nowMs))
+    if (frameIsDue (nowMs, waker))
         tickAt (nowMs);
 }
 
-bool Tube::frameIsDue (double nowMs) const
+bool Tube::frameIsDue (double nowMs, Waker waker) const
 {
     // Counting the timer's wakes as well keeps the picture going on a clock that stands
     // still, has jumped back or reads NaN: then a frame comes one wake late.
-    return nowMs - lastTickMs >= dueFraction * frameIntervalMs || wakesSinceFrame > frameIntervalMs / wakeMs;
+    const auto fraction = waker == Waker::timer ? dueFraction : refreshDueFraction;
+    return nowMs - lastTickMs >= fraction * frameIntervalMs || wakesSinceFrame > frameIntervalMs / wakeMs;
 }
 
 void Tube::tickAt (double nowMs)

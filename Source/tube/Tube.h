@@ -99,7 +99,7 @@ private:
     enum class Waker { timer, displayRefresh };
     void wakeIfShowing (Waker);
     void wake (double nowMs, Waker = Waker::timer);
-    bool frameIsDue (double nowMs) const;
+    bool frameIsDue (double nowMs, Waker) const;
     juce::Colour phosphorColour (int channelIndex, float hueOffset) const;
 
     // Oscilloscope (TubeTrace.cpp)

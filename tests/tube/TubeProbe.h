@@ -33,7 +33,8 @@ struct TubeProbe
     double tickCostMs() const { return tube.tickCostMs; }
     int frameIntervalMs() const { return tube.frameIntervalMs; }
     bool helping() const { return tube.helping; }
-    bool frameIsDue (double nowMs) const { return tube.frameIsDue (nowMs); }
+    bool frameIsDue (double nowMs) const { return tube.frameIsDue (nowMs, Tube::Waker::timer); }
+    bool frameIsDueOnDisplayRefresh (double nowMs) const { return tube.frameIsDue (nowMs, Tube::Waker::displayRefresh); }
     /** One wake of the frame timer at this time, as if the tube were on screen. */
     void wake (double nowMs) { tube.wake (nowMs); }
     /** One wake by the window's display refresh at this time. */

@@ -244,20 +244,31 @@ TEST_F (TubeState, HelperThreadJoinsOnlyWhileFramesAreCostly)
 
 // The timer wakes every 8 ms and draws a frame once most of its interval has passed, so
 // a host that delivers our messages only at its own 60 Hz idle gets a frame at every call.
+// A display refresh draws one a little later in the interval: still at every host idle
+// call, but not at every other refresh of a 144 Hz display.
 TEST_F (TubeState, FramesAreDueAfterMostOfTheirInterval)
 {
     f.tick();
     const auto last = f.nowMs;
-    const std::pair<double, bool> atFastRate[] = { { 8.0, false }, { 12.7, false }, { 12.8, true }, { 16.7, true }, { 24.0, true } };
-    for (const auto& [after, due] : atFastRate)
-        EXPECT_EQ (probe.frameIsDue (last + after), due) << after << " ms after the last frame";
+    const struct { double after; bool onTimer, onRefresh; } atFastRate[] = {
+        { 8.0, false, false }, { 12.7, false, false }, { 12.8, true, false }, { 13.9, true, false },
+        { 14.5, true, true }, { 16.4, true, true }, { 24.0, true, true },
+    };
+    for (const auto& [after, onTimer, onRefresh] : atFastRate)
+    {
+        EXPECT_EQ (probe.frameIsDue (last + after), onTimer) << after << " ms after the last frame";
+        EXPECT_EQ (probe.frameIsDueOnDisplayRefresh (last + after), onRefresh) << after << " ms after the last frame";
+    }
 
     f.extraCostMs = 10.0;
     for (int i = 0; i < 20; ++i)
         f.tick();
     ASSERT_EQ (probe.frameIntervalMs(), 33);
-    EXPECT_FALSE (probe.frameIsDue (f.nowMs + 16.7)); // every other idle call at half rate
-    EXPECT_TRUE (probe.frameIsDue (f.nowMs + 33.3));
+    for (const auto due : { &TubeProbe::frameIsDue, &TubeProbe::frameIsDueOnDisplayRefresh })
+    {
+        EXPECT_FALSE ((probe.*due) (f.nowMs + 16.7)); // every other idle call at half rate
+        EXPECT_TRUE ((probe.*due) (f.nowMs + 33.3));
+    }
 }
 
 // On a clock that stands still, a frame comes after a few of the timer's wakes, whose
