@@ -250,11 +250,14 @@ void Tube::tickAt (double nowMs)
         makeWarp();
     }
 
-    render();
+    const auto drawn = render();
     rows.rest();
     governFrameRate (nowMs);
-    repaint();
-    showFrameNow();
+    if (drawn)
+    {
+        repaint();
+        showFrameNow();
+    }
 }
 
 void Tube::showFrameNow()
@@ -361,16 +364,21 @@ void Tube::advanceState (double dt)
         cardTime += dt;
 }
 
-void Tube::render()
+bool Tube::render()
 {
     if (output.isNull())
-        return;
+        return false;
 
+    // Switched off, the picture depends only on the size and the backdrop.
     if (! powered)
     {
+        if (outputShowsSwitchedOff)
+            return false;
         drawSwitchedOff();
-        return;
+        outputShowsSwitchedOff = true;
+        return true;
     }
+    outputShowsSwitchedOff = false;
 
     if (channel != graticuleChannel)
         buildGraticule();
@@ -393,6 +401,7 @@ void Tube::render()
 
     computeGlow();
     shadeOntoGlass();
+    return true;
 }
 
 void Tube::governFrameRate (double tickStartMs)

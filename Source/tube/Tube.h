@@ -93,7 +93,8 @@ private:
     // Frame loop (Tube.cpp)
     void drawFrame (juce::Graphics& g);
     void advanceState (double dt);
-    void render();
+    /** Draws the frame; false when it is the one already drawn. */
+    bool render();
     void showFrameNow();
     void governFrameRate (double tickStartMs);
     enum class Waker { timer, displayRefresh };
@@ -164,6 +165,7 @@ private:
     VantorelleProcessor& processor;
     juce::Image screen, phosphor, graticule, scratch, snow;
     juce::Image output;
+    bool outputShowsSwitchedOff = false; // the switched-off picture needs no redrawing
     // What the output's pixels are: at zoom 1 the component's; zoomed out, the device
     // pixels of the last paint, glassScale of them per component pixel and starting
     // glassPhase before its origin. A paint that finds another zoom asks for it in

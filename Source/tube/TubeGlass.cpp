@@ -220,6 +220,7 @@ void Tube::makeWarp()
     const int H = zoomed ? std::max (1, (int) std::ceil ((float) componentHeight * glassScale + glassPhase.y)) : componentHeight;
 
     output = tube::makeOpaquePicture (W, H);
+    outputShowsSwitchedOff = false;
 
     const auto count = (size_t) W * (size_t) H;
     warpMap.assign (count, -1);

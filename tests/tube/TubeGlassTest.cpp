@@ -140,28 +140,39 @@ TEST (TubeGlass, ShadingFollowsItsFormulaEverywhereInTheRow)
     EXPECT_GT (checked, 100);
 }
 
+// Switched off, the picture is kept from frame to frame, and drawn again whenever what it
+// shows may have changed: a new backdrop, or frames drawn switched on in between.
 TEST (TubeGlass, SwitchedOffIsBlackWithTheCabinetInTheCorners)
 {
-    for (const bool withBackdrop : { false, true })
+    TubeFixture f (48000.0, [] (VantorelleProcessor& p) { testing_support::setPlain (p, "power", 0.0f); });
+    const auto expectSwitchedOff = [&f] (bool withBackdrop, const char* when)
     {
-        TubeFixture f (48000.0, [] (VantorelleProcessor& p) { testing_support::setPlain (p, "power", 0.0f); });
-        if (withBackdrop)
-        {
-            juce::Image cabinet (juce::Image::ARGB, W, H, true);
-            cabinet.clear (cabinet.getBounds(), juce::Colour (0xff804020));
-            f.tube->setBackdrop (cabinet);
-        }
-        f.tick();
-
         const auto& frame = f.tube->frame();
         const auto& map = f.probe().warpMap();
         for (int y = 0; y < H; y += 7)
             for (int x = 0; x < W; x += 5)
             {
                 const auto expected = (withBackdrop && map[at (x, y)] == -2) ? juce::Colour (0xff804020) : juce::Colour (0xff000000);
-                ASSERT_EQ (frame.getPixelAt (x, y), expected) << x << "," << y << (withBackdrop ? " with" : " without") << " backdrop";
+                ASSERT_EQ (frame.getPixelAt (x, y), expected) << x << "," << y << ", " << when;
             }
-    }
+    };
+
+    f.run (0.1);
+    expectSwitchedOff (false, "without a backdrop");
+
+    juce::Image cabinet (juce::Image::ARGB, W, H, true);
+    cabinet.clear (cabinet.getBounds(), juce::Colour (0xff804020));
+    f.tube->setBackdrop (cabinet);
+    f.tick();
+    expectSwitchedOff (true, "with a backdrop");
+
+    f.set ("power", 1.0f);
+    f.run (1.5);
+    ASSERT_TRUE (f.probe().powered());
+    f.set ("power", 0.0f);
+    f.run (1.0);
+    ASSERT_FALSE (f.probe().powered());
+    expectSwitchedOff (true, "switched on and off again");
 }
 
 TEST (TubeGlass, ZeroSizeTubePaintsBlack)
