@@ -223,10 +223,20 @@ void Tube::wake (double nowMs, Waker waker)
 
 bool Tube::frameIsDue (double nowMs, Waker waker) const
 {
-    // Counting the timer's wakes as well keeps the picture going on a clock that stands
-    // still, has jumped back or reads NaN: then a frame comes one wake late.
-    const auto fraction = waker == Waker::timer ? dueFraction : refreshDueFraction;
-    return nowMs - lastTickMs >= fraction * frameIntervalMs || wakesSinceFrame > frameIntervalMs / wakeMs;
+    // A frame that held the message thread for more than half its interval (on a very
+    // slow machine, or a build for debugging) is followed by as long again at rest. An
+    // LV2 host's idle call runs our messages until none are left, so with a frame always
+    // due it would never return, and the host would stop answering.
+    const auto elapsed = nowMs - lastTickMs;
+    if (elapsed > 0.0)
+        return elapsed >= (waker == Waker::timer ? dueFraction : refreshDueFraction) * frameIntervalMs
+            && elapsed >= 2.0 * lastTickHeldMs;
+
+    // On a clock that stands still, has jumped back or reads NaN, the timer's wakes are
+    // counted instead: then a frame comes one wake late. A clock that moves on decides
+    // alone, or the timer, which wakes in each of the messages a busy thread delivers
+    // late, would cut the rest short.
+    return wakesSinceFrame > frameIntervalMs / wakeMs;
 }
 
 void Tube::tickAt (double nowMs)
@@ -258,6 +268,10 @@ void Tube::tickAt (double nowMs)
         repaint();
         showFrameNow();
     }
+
+    // A reading of a second or more, or none, is the clock leaping, not the tick.
+    const auto held = clockSource() - nowMs;
+    lastTickHeldMs = held >= 0.0 && held < 1000.0 ? held : 0.0;
 }
 
 void Tube::showFrameNow()

@@ -208,6 +208,7 @@ private:
     double lastTickMs = 0.0;
     int wakesSinceFrame = 0; // of the timer, whose period is known
     double tickCostMs = 0.0;
+    double lastTickHeldMs = 0.0; // the message thread's, the window's paint included
     double paintCostMs = 0.0; // what the last paint took, until the next tick counts it
     int frameIntervalMs = 16;
     HelperThread helperThread = HelperThread::whenFramesAreCostly;

@@ -31,6 +31,7 @@ struct TubeProbe
     const std::array<float, 64>& triggerShape() const { return tube.triggerShape; }
     const juce::Array<int>& triggers() const { return tube.triggers; }
     double tickCostMs() const { return tube.tickCostMs; }
+    double lastTickHeldMs() const { return tube.lastTickHeldMs; }
     int frameIntervalMs() const { return tube.frameIntervalMs; }
     bool helping() const { return tube.helping; }
     bool frameIsDue (double nowMs) const { return tube.frameIsDue (nowMs, Tube::Waker::timer); }

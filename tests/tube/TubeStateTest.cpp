@@ -213,6 +213,30 @@ TEST_F (TubeState, GovernorDropsToThirtyFramesAndComesBack)
     EXPECT_EQ (probe.frameIntervalMs(), 16);
 }
 
+// A frame that holds the message thread for most of its interval is followed by as long
+// again at rest: an LV2 host's idle call, which runs our messages until none are left,
+// would otherwise never return.
+TEST_F (TubeState, AFrameThatHoldsTheMessageThreadLongIsFollowedByRest)
+{
+    f.extraCostMs = 40.0;
+    f.tick();
+    ASSERT_NEAR (probe.lastTickHeldMs(), 40.0, 1.0e-9);
+
+    // The tick began at nowMs and ended 40 ms later. Messages that come late meanwhile
+    // wake the timer in each of them; that brings no frame early.
+    const auto clockAtLastFrame = probe.clock();
+    for (double after = 42.0; after < 80.0; after += 3.0)
+        probe.wake (f.nowMs + after);
+    EXPECT_EQ (probe.clock(), clockAtLastFrame);
+    for (const auto due : { &TubeProbe::frameIsDue, &TubeProbe::frameIsDueOnDisplayRefresh })
+        EXPECT_TRUE ((probe.*due) (f.nowMs + 80.0));
+
+    // The next cheap frame ends the rest at once.
+    f.extraCostMs = 1.0;
+    f.tick();
+    EXPECT_TRUE (probe.frameIsDue (f.nowMs + 16.0));
+}
+
 TEST_F (TubeState, HelperThreadJoinsOnlyWhileFramesAreCostly)
 {
     // What each tick costs, in turn, and whether the helper thread is drawing with the

@@ -96,6 +96,7 @@ TEST (TubeWindow, TheWindowsDisplayRefreshAloneKeepsTheFramesComing)
 
 // The governor weighs what the tube itself costs, its tick and its paint; the rest of a
 // window painted along with a frame (a whole editor, say) is not the tube's to halve for.
+// The rest after a frame that held the message thread long counts all of it, though.
 TEST (TubeWindow, TheGovernorWeighsTheTubesOwnWorkNotTheRestOfTheWindow)
 {
     TubeFixture f;
@@ -127,6 +128,7 @@ TEST (TubeWindow, TheGovernorWeighsTheTubesOwnWorkNotTheRestOfTheWindow)
     }
     EXPECT_LT (probe.tickCostMs(), 1.0);
     EXPECT_EQ (probe.frameIntervalMs(), 16);
+    EXPECT_NEAR (probe.lastTickHeldMs(), 6.0, 1.0e-9);
 
     holder.removeFromDesktop();
 }
