@@ -4,6 +4,7 @@
 #include "PhosphorFill.h"
 #include "PixelVectors.h"
 #include "PluginProcessor.h"
+#include "SampleRange.h"
 
 #include <cmath>
 #include <cstring>
@@ -214,13 +215,9 @@ void Tube::drawWave (float gain, int sweepMilliseconds, juce::Colour traceColour
             const int b = (int) ((i + 1) * samplesPerColumn) + start;
             const int from = start + a;
             const int to = std::min (std::max (b, from + 1), fetched);
-            hi = lo = mono (from);
-            for (int j = from + 1; j < to; ++j)
-            {
-                const auto v = mono (j);
-                hi = std::max (hi, v);
-                lo = std::min (lo, v);
-            }
+            const auto range = tube::sumRange (workLeft.data(), workRight.data(), from, to);
+            hi = 0.5f * range.highest;
+            lo = 0.5f * range.lowest;
         }
 
         const auto yTop = 240.0f - scale * hi;

@@ -1,4 +1,5 @@
 #include "TubeProbe.h"
+#include "tube/SampleRange.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,39 @@ TEST (TubeTrace, WindowLengthsAtTheFastestAndSlowestSweeps)
         for (int y = 0; y < 200; ++y)
             lit += brightness (phosphor, 0, y) > 100 ? 1 : 0;
         EXPECT_EQ (lit > 0, visible) << "age " << age;
+    }
+}
+
+// A slow sweep's columns span the highest and lowest of many samples, found several at a
+// time: every start and length, up to the odd samples at the end, must find what a plain
+// scan finds, wherever the extremes lie.
+TEST (TubeTrace, ColumnRangesMatchAPlainScan)
+{
+    juce::Random random (5);
+    std::vector<float> left (64), right (64);
+    for (int round = 0; round < 20; ++round)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = random.nextFloat() * 2.0f - 1.0f;
+            right[i] = random.nextFloat() * 2.0f - 1.0f;
+        }
+        left[(size_t) random.nextInt (64)] = 8.0f;   // an extreme in any lane or in the tail
+        right[(size_t) random.nextInt (64)] = -8.0f;
+
+        for (int from = 0; from < 8; ++from)
+            for (int to = from + 1; to <= 64; ++to)
+            {
+                auto highest = left[(size_t) from] + right[(size_t) from], lowest = highest;
+                for (int j = from + 1; j < to; ++j)
+                {
+                    highest = std::max (highest, left[(size_t) j] + right[(size_t) j]);
+                    lowest = std::min (lowest, left[(size_t) j] + right[(size_t) j]);
+                }
+                const auto range = tube::sumRange (left.data(), right.data(), from, to);
+                ASSERT_EQ (range.highest, highest) << from << " to " << to;
+                ASSERT_EQ (range.lowest, lowest) << from << " to " << to;
+            }
     }
 }
 
