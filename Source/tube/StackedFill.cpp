@@ -6,14 +6,12 @@
 
 namespace tube
 {
-void StackedFill::Segment::applyTo (juce::PixelARGB& pixel) const
+StackedFill::Segment::Segment (int fromRow, int toRow, juce::PixelARGB c, int extraAlpha)
+    : from (fromRow), to (toRow), colour (c)
 {
+    // multiplyAlpha (m) scales by m + 1 out of 256, just as blending at m + 1 does.
     if (extraAlpha != wholeCoverage)
-        pixel.blend (colour, (juce::uint32) extraAlpha);
-    else if (colour.getAlpha() >= 0xff)
-        pixel.set (colour);
-    else
-        pixel.blend (colour);
+        colour.multiplyAlpha (extraAlpha - 1);
 }
 
 // In each pixel column it touches, a rectangle does up to three row runs (a partly
@@ -170,17 +168,19 @@ int StackedFill::findRuns (const juce::Image::BitmapData& image, int x, juce::Pi
     };
 
     std::array<Segment, maximumSegments> column;
-    int count = 0;
+    int count = 0, topRow = image.height, bottomRow = 0;
     forEachSegment ([&] (const Segment& s)
     {
         if (count < maximumSegments)
             column[(size_t) count] = s;
         ++count;
+        topRow = std::min (topRow, s.from);
+        bottomRow = std::max (bottomRow, s.to);
     });
 
-    // Too many to track in one mask (never in a trace): each pixel simply takes its
-    // segments in turn, here and now.
-    if (count > maximumSegments)
+    // Too many to track in one mask, or too tall a column (neither ever in a trace): each
+    // pixel simply takes its segments in turn, here and now.
+    if (count > maximumSegments || bottomRow - topRow > maximumSpan)
     {
         forEachSegment ([&] (const Segment& s)
         {
@@ -190,36 +190,62 @@ int StackedFill::findRuns (const juce::Image::BitmapData& image, int x, juce::Pi
         return 0;
     }
 
-    // Where each segment starts and ends, in row order: (row, segment, start or end).
-    std::array<std::uint32_t, 2 * maximumSegments> events;
+    // The rows where segments start or end, marked in a bitmap, with the segments that
+    // start and that end at each: walking the marks upwards visits them in row order.
+    std::array<std::uint64_t, maximumSpan / 64 + 1> marked {};
+    std::array<std::uint64_t, maximumSpan + 1> starting, ending;
+    const auto mark = [&] (int row, int segment, bool starts)
+    {
+        const auto r = (size_t) (row - topRow);
+        auto& word = marked[r / 64];
+        const auto rowBit = std::uint64_t { 1 } << (r % 64);
+        if ((word & rowBit) == 0)
+        {
+            word |= rowBit;
+            starting[r] = ending[r] = 0;
+        }
+        (starts ? starting : ending)[r] |= std::uint64_t { 1 } << segment;
+    };
     for (int j = 0; j < count; ++j)
     {
-        events[(size_t) (2 * j)] = ((std::uint32_t) column[(size_t) j].from << 8) | ((std::uint32_t) j << 1) | 1u;
-        events[(size_t) (2 * j + 1)] = ((std::uint32_t) column[(size_t) j].to << 8) | ((std::uint32_t) j << 1);
+        mark (column[(size_t) j].from, j, true);
+        mark (column[(size_t) j].to, j, false);
     }
-    std::sort (events.begin(), events.begin() + 2 * count);
 
-    // Between two rows where something starts or ends, every pixel takes the same
-    // segments, in the order they were added: one blend gives the colour of the run.
+    // Between two marked rows every pixel takes the same segments, in the order they were
+    // added: one blend gives the colour of the run. From one run to the next only a few
+    // segments start or end, so the colours after each covering segment are kept, and a
+    // run's blending picks up after the last segment before the first that changed.
+    const auto below = [] (int segment) { return segment >= 64 ? ~std::uint64_t {} : (std::uint64_t { 1 } << segment) - 1; };
+    std::array<juce::PixelARGB, maximumSegments + 1> colourAfter;
+    colourAfter[0] = clearColour;
+
     int runCount = 0;
     std::uint64_t covering = 0;
-    for (int e = 0; e < 2 * count;)
+    for (size_t w = 0; w < marked.size(); ++w)
     {
-        const int row = (int) (events[(size_t) e] >> 8);
-        for (; e < 2 * count && (int) (events[(size_t) e] >> 8) == row; ++e)
+        for (auto bits = marked[w]; bits != 0; bits &= bits - 1)
         {
-            const auto bit = std::uint64_t { 1 } << ((events[(size_t) e] >> 1) & 127u);
-            covering = (events[(size_t) e] & 1u) != 0 ? covering | bit : covering & ~bit;
+            const auto r = w * 64 + (size_t) __builtin_ctzll (bits);
+            const int row = topRow + (int) r;
+            if (covering != 0)
+                runs[runCount - 1].to = row;
+
+            const auto changed = starting[r] | ending[r];
+            covering = (covering & ~ending[r]) | starting[r];
+            if (covering == 0)
+                continue;
+
+            const auto unchanged = below (__builtin_ctzll (changed));
+            auto done = __builtin_popcountll (covering & unchanged);
+            auto colour = colourAfter[(size_t) done];
+            for (auto m = covering & ~unchanged; m != 0; m &= m - 1)
+            {
+                column[(size_t) __builtin_ctzll (m)].applyTo (colour);
+                colourAfter[(size_t) ++done] = colour;
+            }
+            runs[runCount++] = { row, row, colour };
         }
-
-        if (covering == 0 || e == 2 * count)
-            continue;
-
-        auto colour = clearColour;
-        for (auto m = covering; m != 0; m &= m - 1)
-            column[(size_t) __builtin_ctzll (m)].applyTo (colour);
-
-        runs[runCount++] = { row, (int) (events[(size_t) e] >> 8), colour };
     }
     return runCount;
 }

@@ -50,15 +50,20 @@ private:
         juce::PixelARGB colour;
     };
 
-    /** What one rectangle does to rows [from, to) of a pixel column. */
+    /** What one rectangle does to rows [from, to) of a pixel column: its colour, already
+        scaled by the coverage there, blended over each pixel. */
     struct Segment
     {
         int from, to;
         juce::PixelARGB colour;
-        int extraAlpha; // 1…255: blended at that coverage; wholeCoverage: blended as it is
 
         static constexpr int wholeCoverage = 256;
-        void applyTo (juce::PixelARGB& pixel) const;
+        /** A colour blended at a coverage of 1…255 out of 256 (JUCE scales it first, then
+            blends), or at wholeCoverage as it is. An opaque colour blended whole leaves
+            exactly itself, as setting it would. */
+        Segment() = default;
+        Segment (int fromRow, int toRow, juce::PixelARGB c, int extraAlpha);
+        void applyTo (juce::PixelARGB& pixel) const { pixel.blend (colour); }
     };
 
     template <typename Emit>
@@ -73,6 +78,7 @@ private:
 
     static constexpr int maximumSegments = 64;
     static constexpr int maximumRuns = 2 * maximumSegments;
+    static constexpr int maximumSpan = 1024; // rows from the top of a column's segments to their bottom
 
     void layColumns (const juce::Image::BitmapData& image, int firstColumn, int endColumn, juce::PixelARGB clearColour) const;
     int findRuns (const juce::Image::BitmapData& image, int x, juce::PixelARGB clearColour, Run* runs) const;

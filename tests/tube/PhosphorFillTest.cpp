@@ -101,3 +101,32 @@ TEST (PhosphorFill, StackedRectanglesGiveWhatFillingThemInTurnGives)
                 ASSERT_EQ (stacked.getPixelAt (x, y).getARGB(), inTurn.getPixelAt (x, y).getARGB()) << "round " << round << " at " << x << ", " << y;
     }
 }
+
+// Columns taller than the runs are worked out for (over a thousand rows here) are laid
+// pixel by pixel instead, with the same result.
+TEST (PhosphorFill, StacksInVeryTallColumnsGiveWhatFillingThemInTurnGives)
+{
+    const auto black = juce::Colours::black.getPixelARGB();
+    juce::Image inTurn (juce::Image::ARGB, 4, 1400, false, juce::SoftwareImageType());
+    inTurn.clear (inTurn.getBounds(), juce::Colours::black);
+    auto stacked = inTurn.createCopy();
+    const juce::Image::BitmapData inTurnData (inTurn, juce::Image::BitmapData::readWrite);
+
+    tube::StackedFill stack;
+    const std::pair<juce::Rectangle<float>, juce::uint32> rectangles[] {
+        { { 0.3f, 10.4f, 2.2f, 1300.0f }, 0x40ff8020 }, // over a thousand rows: laid pixel by pixel
+        { { 1.0f, 200.7f, 1.0f, 900.5f }, 0xf2ffffff },
+        { { 2.5f, 5.2f, 1.3f, 1000.0f }, 0x80204080 },  // within the span the runs cover
+        { { 2.9f, 600.0f, 1.0f, 30.3f }, 0xff30c040 },
+    };
+    for (const auto& [area, argb] : rectangles)
+    {
+        tube::fillRect (inTurnData, area, juce::Colour (argb).getPixelARGB());
+        stack.add (area, juce::Colour (argb).getPixelARGB());
+    }
+    stack.layOnto (juce::Image::BitmapData (stacked, juce::Image::BitmapData::readWrite), black);
+
+    for (int y = 0; y < inTurn.getHeight(); ++y)
+        for (int x = 0; x < inTurn.getWidth(); ++x)
+            ASSERT_EQ (stacked.getPixelAt (x, y).getARGB(), inTurn.getPixelAt (x, y).getARGB()) << x << ", " << y;
+}
