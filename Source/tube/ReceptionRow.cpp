@@ -1,6 +1,7 @@
 #include "ReceptionRow.h"
 
 #include "PhosphorFill.h"
+#include "WideRows.h"
 
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,8 @@ void receiveRow (const juce::uint32* in, juce::uint32* out, int shift, juce::uin
         fourPixels (x, false);
     for (; x < ghostOffset; ++x)
         onePixel (x);
+    if (widerows::available())
+        x = widerows::receiveRow (in, out, x, pictureWidth, shift, ghostOffset, ghostAlpha, native, hazeColour.getAlpha());
     for (; x + 4 <= pictureWidth; x += 4)
         fourPixels (x, true);
     for (; x < pictureWidth; ++x)

@@ -154,6 +154,33 @@ WIDE void mixSnowRow (std::uint8_t* pixels, const std::uint8_t* greys, int a, in
     }
 }
 
+WIDE int receiveRow (const std::uint32_t* in, std::uint32_t* out, int x, int end, int shift, int ghostOffset,
+                     std::uint32_t ghostAlpha, std::uint32_t haze, int hazeAlpha)
+{
+    // As in blendRow, every lane of the haze is the same pixel, so working within each
+    // half of the registers changes nothing.
+    const auto hazeLanes = _mm256_cvtepu8_epi16 (_mm_set1_epi32 ((int) haze));
+    const auto keepUnderHaze = _mm256_set1_epi16 ((short) (256 - hazeAlpha));
+    const auto keep = _mm256_set1_epi16 ((short) (256 - ghostAlpha));
+    const auto ghost = _mm256_set1_epi16 ((short) ghostAlpha);
+    const auto zero = _mm256_setzero_si256();
+
+    const auto receive = [&] (__m256i lanes, __m256i ghostLanes) WIDE
+    {
+        lanes = _mm256_srli_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (lanes, keep), _mm256_mullo_epi16 (ghostLanes, ghost)), 8);
+        return _mm256_add_epi16 (hazeLanes, _mm256_srli_epi16 (_mm256_mullo_epi16 (lanes, keepUnderHaze), 8));
+    };
+
+    for (; x + 8 <= end; x += 8)
+    {
+        const auto shifted = load8 (in + x - shift), unshifted = load8 (in + x - ghostOffset);
+        const auto low = receive (_mm256_unpacklo_epi8 (shifted, zero), _mm256_unpacklo_epi8 (unshifted, zero));
+        const auto high = receive (_mm256_unpackhi_epi8 (shifted, zero), _mm256_unpackhi_epi8 (unshifted, zero));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + x), _mm256_packus_epi16 (low, high));
+    }
+    return x;
+}
+
 WIDE bool addLightRow (const std::uint8_t* under, std::uint32_t background, const std::uint8_t* light, std::uint8_t* out)
 {
     const auto colourBytes = _mm256_set1_epi32 (0x00ffffff);
@@ -173,6 +200,7 @@ void lightRow (const std::uint32_t*, std::uint32_t*, const std::int32_t*, int) {
 int shadeWhileInPicture (const ShadeNumbers&, const GlassRow&, int x) { return x; }
 int blendRow (void*, int, std::uint32_t, int) { return 0; }
 void mixSnowRow (std::uint8_t*, const std::uint8_t*, int, int) {}
+int receiveRow (const std::uint32_t*, std::uint32_t*, int x, int, int, int, std::uint32_t, std::uint32_t, int) { return x; }
 bool addLightRow (const std::uint8_t*, std::uint32_t, const std::uint8_t*, std::uint8_t*) { return false; }
 #endif
 } // namespace tube::widerows

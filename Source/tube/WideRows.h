@@ -55,6 +55,14 @@ int blendRow (void* pixels, int count, std::uint32_t colour, int alpha);
     alpha bytes stay. Does the whole 640-pixel row. */
 void mixSnowRow (std::uint8_t* pixels, const std::uint8_t* greys, int a, int keep);
 
+/** As tube::receiveRow does from ghostOffset on: each pixel of `in` (a padded row) read
+    `shift` pixels to the left, with the pixel ghostOffset to its left blended in at
+    ghostAlpha out of 256, and the haze (its native 32-bit value and alpha) laid over, as
+    blendRun lays it. Does the pixels from x on in eights while they end by `end`;
+    returns the first pixel it left. */
+int receiveRow (const std::uint32_t* in, std::uint32_t* out, int x, int end, int shift, int ghostOffset,
+                std::uint32_t ghostAlpha, std::uint32_t haze, int hazeAlpha);
+
 /** The bytes of `light` added onto `under` (or, if that is null, onto pixels all of the
     colour `background`), each saturating at 255, into `out`, 640 pixels; returns whether
     any colour byte of the light is not zero. */
