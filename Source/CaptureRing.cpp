@@ -10,7 +10,7 @@ std::uint32_t readNewest (const CaptureRing& ring, int count, float* destLeft, f
     const auto start = (int) ((snapshot - (std::uint32_t) n) & CaptureRing::mask);
     const int firstRun = std::min (CaptureRing::capacity - start, n);
 
-    const RingCopyScope tolerated;
+    [[maybe_unused]] const RingCopyScope tolerated; // does something only under ThreadSanitizer
     std::copy_n (ring.left + start, firstRun, destLeft);
     std::copy_n (ring.right + start, firstRun, destRight);
     std::copy_n (ring.left, n - firstRun, destLeft + firstRun);

@@ -270,8 +270,8 @@ void Tube::tickAt (double nowMs)
     }
 
     // A reading of a second or more, or none, is the clock leaping, not the tick.
-    const auto held = clockSource() - nowMs;
-    lastTickHeldMs = held >= 0.0 && held < 1000.0 ? held : 0.0;
+    const auto heldMs = clockSource() - nowMs;
+    lastTickHeldMs = heldMs >= 0.0 && heldMs < 1000.0 ? heldMs : 0.0;
 }
 
 void Tube::showFrameNow()
