@@ -142,7 +142,7 @@ private:
     // Glass (TubeGlass.cpp)
     void makeWarp();
     void computeGlow();
-    void lightPicture (float glowAmount, int fringe);
+    void lightCellRows (float glowAmount, int fringe, int firstCellRow, int endCellRow);
     /** Pixels `from` to `to` (multiples of four) of one lit row. */
     static void lightRow (const juce::uint32* row, std::uint32_t* lit, const std::int32_t* cells, int fringe, int from, int to);
     void shadeOntoGlass();
@@ -186,6 +186,9 @@ private:
     // fixed point.
     std::vector<std::int32_t> warpMap;
     std::vector<std::uint16_t> shade, sheen;
+    // Per output row: how many rows of glow cells (four picture rows each) must be lit
+    // before it and every row above it can be shaded.
+    std::vector<int> cellRowsLitBefore;
     static constexpr float shadeUnit = 1.0f / 65535.0f, sheenUnit = 1.0f / 1024.0f;
     // Per picture pixel, each frame: its colours as seen through soft focus with the
     // glow's share added, 10 bits each in units of litUnit (blue low, red high).

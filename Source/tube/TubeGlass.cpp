@@ -284,6 +284,15 @@ void Tube::makeWarp()
         }
     }
 
+    cellRowsLitBefore.assign ((size_t) H, 0);
+    for (int yi = 0, needed = 0; yi < H; ++yi)
+    {
+        for (int xi = 0; xi < W; ++xi)
+            if (const auto source = warpMap[(size_t) yi * (size_t) W + (size_t) xi]; source >= 0)
+                needed = std::max (needed, source / 640 / 4 + 1);
+        cellRowsLitBefore[(size_t) yi] = needed;
+    }
+
     backdropPixels.clear();
     if (backdrop.isValid() && backdrop.getWidth() == componentWidth && backdrop.getHeight() == componentHeight)
     {
@@ -305,7 +314,7 @@ void Tube::computeGlow()
     // The glow is two passes of a 5 × 5 box blur over the picture's 4 × 4 block means.
     // Each step works on whole rows of cells, split between two threads; a step reads
     // only what the step before it finished, through a buffer of its own. The last
-    // column pass is done by lightPicture, row by row as it needs the cells.
+    // column pass is done by lightCellRows, row by row as it needs the cells.
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readOnly);
 
     rows.split (glowRows, [&] (int firstCellRow, int endCellRow)
@@ -356,7 +365,7 @@ void Tube::computeGlow()
     });
 }
 
-void Tube::lightPicture (float glowAmount, int fringe)
+void Tube::lightCellRows (float glowAmount, int fringe, int firstCellRow, int endCellRow)
 {
     // Everything the shading needs from the flat picture, worked out in picture order
     // (rows read straight through, one glow cell per four pixels) so that the warped
@@ -365,35 +374,32 @@ void Tube::lightPicture (float glowAmount, int fringe)
     static_assert (litUnit == 4.0f / 7.0f);
     const juce::Image::BitmapData picture (screen, juce::Image::BitmapData::readOnly);
 
-    rows.split (glowRows, [&] (int firstCellRow, int endCellRow)
+    for (int cy = firstCellRow; cy < endCellRow; ++cy)
     {
-        for (int cy = firstCellRow; cy < endCellRow; ++cy)
-        {
-            // The glow's last column pass, then its share of each cell, in sevenths of a
-            // byte and below 2300, so a unit never passes 1021.
-            blurDownColumns (glowLastRows.data(), glow.data(), cy);
-            const auto* cellGlow = glow.data() + cy * glowRowFloats;
-            auto* cells = glowShares.data() + cy * glowRowFloats;
-            for (int i = 0; i < glowRowFloats; ++i)
-                cells[i] = (std::int32_t) std::min (2300.0f, glowAmount * cellGlow[i] * 7.0f + 0.5f);
+        // The glow's last column pass, then its share of each cell, in sevenths of a
+        // byte and below 2300, so a unit never passes 1021.
+        blurDownColumns (glowLastRows.data(), glow.data(), cy);
+        const auto* cellGlow = glow.data() + cy * glowRowFloats;
+        auto* cells = glowShares.data() + cy * glowRowFloats;
+        for (int i = 0; i < glowRowFloats; ++i)
+            cells[i] = (std::int32_t) std::min (2300.0f, glowAmount * cellGlow[i] * 7.0f + 0.5f);
 
-            for (int y = 4 * cy; y < 4 * cy + 4; ++y)
+        for (int y = 4 * cy; y < 4 * cy + 4; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y));
+            auto* lit = litPicture.data() + y * 640;
+            if (wideRows)
             {
-                const auto* row = reinterpret_cast<const juce::uint32*> (picture.getLinePointer (y));
-                auto* lit = litPicture.data() + y * 640;
-                if (wideRows)
-                {
-                    lightRow (row, lit, cells, fringe, 0, tube::widerows::firstLitPixel);
-                    tube::widerows::lightRow (row, lit, cells, fringe);
-                    lightRow (row, lit, cells, fringe, tube::widerows::endLitPixel, 640);
-                }
-                else
-                {
-                    lightRow (row, lit, cells, fringe, 0, 640);
-                }
+                lightRow (row, lit, cells, fringe, 0, tube::widerows::firstLitPixel);
+                tube::widerows::lightRow (row, lit, cells, fringe);
+                lightRow (row, lit, cells, fringe, tube::widerows::endLitPixel, 640);
+            }
+            else
+            {
+                lightRow (row, lit, cells, fringe, 0, 640);
             }
         }
-    });
+    }
 }
 
 void Tube::lightRow (const juce::uint32* row, std::uint32_t* lit, const std::int32_t* cells, int fringe, int from, int to)
@@ -444,7 +450,6 @@ void Tube::shadeOntoGlass()
     // Soft focus splits red one pixel to the left and blue one to the right.
     const int fringe = focusAmount <= 0.5f ? 1 : 0;
 
-    lightPicture (glowAmount, fringe);
 
     // Each colour is worked out in 16-bit whole numbers, eight pixels at a time:
     //   colour · 32 = (lift + glare) · 32 + lit · shading · flicker · grille · litUnit · 32
@@ -461,7 +466,7 @@ void Tube::shadeOntoGlass()
     const auto* lit = litPicture.data();
     const auto* backdropArt = backdropPixels.empty() ? nullptr : backdropPixels.data();
 
-    rows.split (H, [&] (int firstRow, int endRow)
+    auto shadeRows = [&] (int firstRow, int endRow)
     {
         for (int yi = firstRow; yi < endRow; ++yi)
         {
@@ -534,7 +539,27 @@ void Tube::shadeOntoGlass()
                     o[x] = backdropArt[rowStart + (size_t) x];
             }
         }
-    });
+    };
+
+    if (helping)
+    {
+        rows.split (glowRows, [&] (int firstCellRow, int endCellRow) { lightCellRows (glowAmount, fringe, firstCellRow, endCellRow); });
+        rows.split (H, shadeRows);
+        return;
+    }
+
+    // On one thread, each band of the lit picture is made just before the first glass
+    // row that shows it, and is shaded while it is still in the processor's cache.
+    int cellRowsLit = 0;
+    for (int yi = 0; yi < H; ++yi)
+    {
+        if (const auto needed = cellRowsLitBefore[(size_t) yi]; needed > cellRowsLit)
+        {
+            lightCellRows (glowAmount, fringe, cellRowsLit, needed);
+            cellRowsLit = needed;
+        }
+        shadeRows (yi, yi + 1);
+    }
 }
 
 void Tube::drawSwitchedOff()
