@@ -450,7 +450,6 @@ void Tube::shadeOntoGlass()
     // Soft focus splits red one pixel to the left and blue one to the right.
     const int fringe = focusAmount <= 0.5f ? 1 : 0;
 
-
     // Each colour is worked out in 16-bit whole numbers, eight pixels at a time:
     //   colour · 32 = (lift + glare) · 32 + lit · shading · flicker · grille · litUnit · 32
     // where the products are taken as the high halves of 16 × 16-bit products.
