@@ -1,5 +1,5 @@
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "audio/PluginProcessor.h"
 #include "ScratchHome.h"
 
 #include <benchmark/benchmark.h>

@@ -34,34 +34,50 @@ juce_add_plugin(Vantorelle
     FORMATS ${vantorelle_formats})
 
 target_sources(Vantorelle PRIVATE
-    Source/CaptureRing.cpp
-    Source/PluginProcessor.cpp
-    Source/ParameterLayout.cpp
-    Source/ParameterText.cpp
-    Source/SessionState.cpp
-    Source/PluginEditor.cpp
-    Source/VantorelleContent.cpp
-    Source/VantorelleContentArtwork.cpp
-    Source/controls/KnobArt.cpp
-    Source/controls/StepKnob.cpp
-    Source/controls/Slide3.cpp
-    Source/controls/Lever.cpp
-    Source/controls/ChannelDial.cpp
+    # the audio side
+    Source/audio/CaptureRing.cpp
+    Source/audio/PluginProcessor.cpp
+    Source/audio/ParameterLayout.cpp
+    Source/audio/ParameterText.cpp
+    Source/audio/SessionState.cpp
+    # the editor side, with its controls
+    Source/editor/PluginEditor.cpp
+    Source/editor/VantorelleContent.cpp
+    Source/editor/VantorelleContentArtwork.cpp
+    Source/editor/controls/KnobArt.cpp
+    Source/editor/controls/StepKnob.cpp
+    Source/editor/controls/Slide3.cpp
+    Source/editor/controls/Lever.cpp
+    Source/editor/controls/ChannelDial.cpp
+    # the picture tube and its parts
     Source/tube/Tube.cpp
-    Source/tube/TubeTrace.cpp
-    Source/tube/TubeGlass.cpp
-    Source/tube/WideRows.cpp
-    Source/tube/TubeEffects.cpp
-    Source/tube/TubeCardBuild.cpp
-    Source/tube/TubeCardLive.cpp
-    Source/tube/TubeReception.cpp
-    Source/tube/PictureScaler.cpp
-    Source/tube/PictureSquash.cpp
-    Source/tube/OpaquePicture.cpp
-    Source/tube/PhosphorFill.cpp
-    Source/tube/ReceptionRow.cpp
-    Source/tube/StackedFill.cpp
-    Source/tube/RowSplitter.cpp
+    Source/tube/FramePacing.cpp
+    Source/tube/FramePainter.cpp
+    Source/tube/scope/Oscilloscope.cpp
+    Source/tube/scope/Graticule.cpp
+    Source/tube/scope/SweepTrigger.cpp
+    Source/tube/scope/ScopeSamples.cpp
+    Source/tube/card/TestCardChannel.cpp
+    Source/tube/card/StaticCard.cpp
+    Source/tube/card/ChestScope.cpp
+    Source/tube/card/Reception.cpp
+    Source/tube/effects/Interference.cpp
+    Source/tube/effects/ChannelChange.cpp
+    Source/tube/effects/Overlays.cpp
+    Source/tube/effects/PowerAnimation.cpp
+    Source/tube/glass/Glass.cpp
+    Source/tube/glass/GlassMap.cpp
+    Source/tube/glass/Glow.cpp
+    # the pixel kernels
+    Source/pixels/PhosphorFill.cpp
+    Source/pixels/StackedFill.cpp
+    Source/pixels/WideRows.cpp
+    Source/pixels/RowSplitter.cpp
+    Source/pixels/PictureScaler.cpp
+    Source/pixels/PictureSquash.cpp
+    Source/pixels/ReceptionRow.cpp
+    Source/pixels/OpaquePicture.cpp
+    # lettering on the screen
     Source/broadcast/PixelFont.cpp)
 
 include("${CMAKE_CURRENT_SOURCE_DIR}/kyt/kyt.cmake")

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 namespace tube
 {
 /** One numbered channel's look: the phosphor's colour (floats 0 … 1) and the tint of
@@ -21,6 +23,21 @@ inline constexpr PhosphorChannel channels[6] = {
     { -1.0f, 0.0f, 0.0f, 0xff050505 },   // "6" cycling hue
 };
 
-inline constexpr int pictureWidth = 640;
-inline constexpr int pictureHeight = 480;
+/** The colour of channel "6" at `hue` (0 … 1) as it cycles: fully saturated, made 12 %
+    whiter. */
+inline juce::Colour cyclingPhosphor (float hue)
+{
+    return juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).interpolatedWith (juce::Colours::white, 0.12f);
+}
+
+/** A numbered channel's phosphor colour at `clock` seconds of the tube's clock; channel
+    "6" slowly cycles through all hues, `hueOffset` ahead of its trace. */
+inline juce::Colour phosphorColour (int channelIndex, float hueOffset, double clock)
+{
+    const auto& row = channels[juce::jlimit (0, 5, channelIndex)];
+    if (row.red < 0.0f)
+        return cyclingPhosphor ((float) std::fmod (clock * 0.11 + hueOffset, 1.0));
+
+    return juce::Colour::fromFloatRGBA (row.red, row.green, row.blue, 1.0f);
+}
 } // namespace tube

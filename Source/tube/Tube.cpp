@@ -1,72 +1,59 @@
 #include "Tube.h"
 
-#include "PhosphorChannels.h"
-#include "PluginProcessor.h"
+#include "audio/PluginProcessor.h"
+#include "effects/ChannelChange.h"
+#include "effects/PowerAnimation.h"
+#include "pixels/PictureSize.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int fastFrameMs = 16;
-constexpr int slowFrameMs = 33;
-// The timer wakes twice per fast frame and a frame is drawn once 80 % of its interval
-// has passed. Some hosts (LV2 hosts among them) run our messages only when they call the
-// editor's idle, at their own UI rate: a timer of a whole frame, which JUCE restarts when
-// its callback finally runs, would miss every other call there.
-constexpr int wakeMs = 8;
-constexpr double dueFraction = 0.8;
-// A display refresh wakes a frame only later in its interval, so that a display faster
-// than 60 Hz (a refresh every 6.9 ms at 144 Hz) cannot raise the rate past the timer's.
-constexpr double refreshDueFraction = 0.9;
-constexpr double maxTickSeconds = 0.05;   // a stalled message thread slows animations down instead of skipping
-constexpr double bannerDuration = 2.2;
-constexpr double readoutDuration = 1.8;
 constexpr double swapAfter = 0.12;        // a channel change shows the new channel after this long
 constexpr double shortChangeEnds = 0.75;
 constexpr double longChangeEnds = 0.95;
 constexpr double switchOnSeconds = 0.9;
 constexpr double switchOffSeconds = 0.55;
 
-juce::Image pictureImage (int width, int height)
+juce::Image pictureImage()
 {
-    return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    return juce::Image (juce::Image::ARGB, pixels::pictureWidth, pixels::pictureHeight, true, juce::SoftwareImageType());
 }
 
-void fillOpaqueBlack (juce::Image& image)
+/** The host's sample rate as the windows of samples are measured with. A host may
+    report nonsense; this keeps the arithmetic finite and the windows inside the ring
+    whatever it says. */
+double windowSampleRate (double reported)
 {
-    image.clear (image.getBounds(), juce::Colours::black);
+    return std::isfinite (reported) && reported >= 1.0 ? std::min (reported, 10.0e6) : 48000.0;
+}
+
+tube::Display displayOf (float rawValue)
+{
+    switch (tube::stepOf (rawValue, 3))
+    {
+        case 0: return tube::Display::wave;
+        case 2: return tube::Display::lab;
+        default: return tube::Display::xy;
+    }
 }
 } // namespace
 
-Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
+Tube::Tube (VantorelleProcessor& owner, ClockSource clockSource)
     : processor (owner),
-      screen (pictureImage (tube::pictureWidth, tube::pictureHeight)),
-      phosphor (pictureImage (tube::pictureWidth, tube::pictureHeight)),
-      graticule (pictureImage (tube::pictureWidth, tube::pictureHeight)),
-      scratch (pictureImage (tube::pictureWidth, tube::pictureHeight)),
-      snow (pictureImage (160, 120)),
-      glow (57600, 0.0f),
-      glowTemp (57600, 0.0f),
-      glowLastRows (57600, 0.0f),
-      glowShares (57600, 0),
-      litPicture ((size_t) tube::pictureWidth * (size_t) tube::pictureHeight, 0),
-      workLeft ((size_t) CaptureRing::capacity, 0.0f),
-      workRight ((size_t) CaptureRing::capacity, 0.0f),
-      heldLeft ((size_t) CaptureRing::capacity, 0.0f),
-      heldRight ((size_t) CaptureRing::capacity, 0.0f),
-      clockSource (std::move (clockToUse))
+      pacing (std::move (clockSource)),
+      screen (pictureImage()),
+      scratch (pictureImage())
 {
     rows.setEnabled (false); // until frames prove costly
-    phosphorRowLit.fill (true);
-    startTimer (wakeMs);
+    startTimer (tube::FramePacing::wakeMs);
     random.setSeedRandomly();
-    fillOpaqueBlack (phosphor);
     setOpaque (true);
     // Zoomed, paint() may cover a fraction of a pixel past the tube's edge, with the same
     // cabinet artwork that lies there; clipping that at a fractional edge costs more.
     setPaintingIsUnclipped (true);
 
-    const int c = stepOf (processor.channelValue->load(), 6);
+    const int c = tube::stepOf (processor.channelValue->load(), 6);
     channel = c < 6 ? c : 0;
     onCard = (c == 6);
 
@@ -76,116 +63,25 @@ Tube::Tube (VantorelleProcessor& owner, ClockSource clockToUse)
         powered = true;
         powerLevel = 0.0f;
         powerDirection = +1;
-        bannerSeconds = bannerDuration;
+        overlays.showBanner();
     }
-
-    if (const auto now = clockSource(); std::isfinite (now))
-        lastTickMs = now;
 }
 
 Tube::~Tube() = default;
 
 void Tube::paint (juce::Graphics& g)
 {
-    const auto startMs = clockSource();
-    drawFrame (g);
-
-    // Zoomed, paint scales the frame, which can cost more than drawing it; the governor
-    // counts it with the next tick.
-    const auto spent = clockSource() - startMs;
-    paintCostMs = std::isfinite (spent) ? juce::jlimit (0.0, 100.0, spent) : 0.0;
+    const auto startMs = pacing.now();
+    painter.paint (g, glass, *this);
+    pacing.painted (pacing.now() - startMs);
 }
 
-void Tube::drawFrame (juce::Graphics& g)
-{
-    if (output.isNull())
-    {
-        g.fillAll (juce::Colours::black);
-        return;
-    }
-
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (std::abs (scale - 1.0f) < 0.002f || ! (scale > 0.0f) || ! std::isfinite (scale))
-    {
-        wantedScale = 1.0f;
-        wantedPhase = {};
-        if (glassScale == 1.0f)
-            g.drawImageAt (output, 0, 0);
-        else
-            g.drawImage (output, getLocalBounds().toFloat()); // until the next frame is drawn 1:1
-        return;
-    }
-
-    // Zoomed: the frame goes onto whole device pixels. Where the window's pixels begin
-    // relative to this tube follows from where the tube lies in its top-level component,
-    // which the window's peer paints from its origin.
-    const auto* top = getTopLevelComponent();
-    const auto inTop = top->getLocalArea (this, getLocalBounds().toFloat());
-    const auto peerScale = scale * (float) getWidth() / std::max (inTop.getWidth(), 1.0f);
-    const auto origin = inTop.getPosition() * peerScale;
-    const juce::Point<float> phase { origin.x - std::floor (origin.x), origin.y - std::floor (origin.y) };
-
-    // Zoomed out, the frames are drawn at the device's size, which costs less than the
-    // design size and needs no scaling here. Zoomed in, there is no more to the picture
-    // than at the design size, so the frame is scaled up in one cheap pass.
-    const auto zoomedOut = scale < 1.0f;
-    wantedScale = zoomedOut ? scale : 1.0f;
-    wantedPhase = zoomedOut ? phase : juce::Point<float>();
-
-    g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-    if (glassScale == scale && glassPhase == phase)
-        g.drawImageTransformed (output, juce::AffineTransform::translation (-phase.x, -phase.y));
-    else if (glassScale == 1.0f)
-        g.drawImageTransformed (scaler.scale (output, scale, phase), juce::AffineTransform::translation (-phase.x, -phase.y));
-    else // drawn for another zoom, until the next frame
-        g.drawImage (output, juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth() * scale, (float) getHeight() * scale));
-}
-
-void Tube::resized() { makeWarp(); }
-
-void Tube::setBackdrop (const juce::Image& image)
-{
-    if (image == backdrop)
-        return;
-
-    backdrop = image;
-    makeWarp();
-}
+void Tube::resized() { glass.setComponentSize (getWidth(), getHeight()); }
 
 void Tube::useHelperThread (HelperThread when)
 {
-    helperThread = when;
-    helping = (when == HelperThread::always);
-    rows.setEnabled (helping);
-}
-
-void Tube::showReadout (const juce::String& text)
-{
-    readout = text;
-    readoutSeconds = readoutDuration;
-}
-
-int Tube::stepOf (float rawValue, int highestStep) noexcept
-{
-    // A host may write anything into a raw value: NaN and anything below zero count as
-    // the lowest step, anything beyond the range as the highest.
-    if (! (rawValue > 0.0f))
-        return 0;
-
-    return rawValue >= (float) highestStep ? highestStep : (int) rawValue;
-}
-
-juce::Colour Tube::phosphorColour (int channelIndex, float hueOffset) const
-{
-    const auto& row = tube::channels[juce::jlimit (0, 5, channelIndex)];
-
-    if (row.red < 0.0f)
-    {
-        const auto hue = (float) std::fmod (clock * 0.11 + hueOffset, 1.0);
-        return juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).interpolatedWith (juce::Colours::white, 0.12f);
-    }
-
-    return juce::Colour::fromFloatRGBA (row.red, row.green, row.blue, 1.0f);
+    pacing.useHelperThread (when);
+    rows.setEnabled (pacing.helping());
 }
 
 void Tube::timerCallback()
@@ -200,13 +96,12 @@ void Tube::timerCallback()
 // a frame was lost; waking on either keeps a frame in every call.
 void Tube::wakeIfShowing (Waker waker)
 {
-    const auto now = clockSource();
+    const auto now = pacing.now();
 
-    // A hidden tube does no work; the next shown tick measures from here, so nothing jumps.
+    // A hidden tube does no work.
     if (! isShowing())
     {
-        if (std::isfinite (now))
-            lastTickMs = now;
+        pacing.restAt (now);
         return;
     }
 
@@ -215,63 +110,30 @@ void Tube::wakeIfShowing (Waker waker)
 
 void Tube::wake (double nowMs, Waker waker)
 {
-    if (waker == Waker::timer)
-        ++wakesSinceFrame;
-    if (frameIsDue (nowMs, waker))
+    if (pacing.wake (nowMs, waker))
         tickAt (nowMs);
-}
-
-bool Tube::frameIsDue (double nowMs, Waker waker) const
-{
-    // A frame that held the message thread for more than half its interval (on a very
-    // slow machine, or a build for debugging) is followed by as long again at rest. An
-    // LV2 host's idle call runs our messages until none are left, so with a frame always
-    // due it would never return, and the host would stop answering.
-    const auto elapsed = nowMs - lastTickMs;
-    if (elapsed > 0.0)
-        return elapsed >= (waker == Waker::timer ? dueFraction : refreshDueFraction) * frameIntervalMs
-            && elapsed >= 2.0 * lastTickHeldMs;
-
-    // On a clock that stands still, has jumped back or reads NaN, the timer's wakes are
-    // counted instead: then a frame comes one wake late. A clock that moves on decides
-    // alone, or the timer, which wakes in each of the messages a busy thread delivers
-    // late, would cut the rest short.
-    return wakesSinceFrame > frameIntervalMs / wakeMs;
 }
 
 void Tube::tickAt (double nowMs)
 {
-    // A clock that stands still, has gone back or reads NaN counts one frame interval,
-    // so that the animations still run; one that has leapt ahead counts the longest tick.
-    const auto elapsed = (nowMs - lastTickMs) / 1000.0;
-    const auto dt = elapsed > 0.0 ? std::min (elapsed, maxTickSeconds) : frameIntervalMs / 1000.0;
-    if (std::isfinite (nowMs))
-        lastTickMs = nowMs;
-    wakesSinceFrame = 0;
+    const auto dt = pacing.startFrame (nowMs);
     clock += dt;
     frameSeconds = std::max (dt, 0.001);
 
     advanceState (dt);
-
-    if (wantedScale != glassScale || wantedPhase != glassPhase)
-    {
-        glassScale = wantedScale;
-        glassPhase = wantedPhase;
-        makeWarp();
-    }
+    glass.setPixelGrid (painter.wantedScale(), painter.wantedPhase());
 
     const auto drawn = render();
     rows.rest();
-    governFrameRate (nowMs);
+    pacing.govern (nowMs);
+    rows.setEnabled (pacing.helping());
     if (drawn)
     {
         repaint();
         showFrameNow();
     }
 
-    // A reading of a second or more, or none, is the clock leaping, not the tick.
-    const auto heldMs = clockSource() - nowMs;
-    lastTickHeldMs = heldMs >= 0.0 && heldMs < 1000.0 ? heldMs : 0.0;
+    pacing.finishFrame (nowMs);
 }
 
 void Tube::showFrameNow()
@@ -287,25 +149,12 @@ void Tube::showFrameNow()
 
 void Tube::advanceState (double dt)
 {
-    focusAmount = (float) stepOf (processor.focusValue->load(), 7) / 7.0f;
-
     // Choosing "U" keeps the last numbered channel as the one to return to.
-    const int c = stepOf (processor.channelValue->load(), 6);
+    const int c = tube::stepOf (processor.channelValue->load(), 6);
     const bool wantCard = (c == 6);
     const int wantChannel = c < 6 ? c : channel;
 
-    const bool holdOn = processor.holdValue->load() > 0.5f;
-    if (holdOn && ! held)
-    {
-        readNewest (processor.capture, CaptureRing::capacity, heldLeft.data(), heldRight.data());
-        held = true;
-        triggerShapeValid = false;
-    }
-    else if (! holdOn && held)
-    {
-        held = false;
-        triggerShapeValid = false;
-    }
+    scope.hold (processor.holdValue->load() > 0.5f, processor.capture);
 
     const auto power = processor.powerValue->load();
     if (power > 0.5f && (! powered || powerDirection < 0))
@@ -313,12 +162,12 @@ void Tube::advanceState (double dt)
         powered = true;
         powerDirection = +1;
         powerLevel = std::min (0.3f, powerLevel);
-        bannerSeconds = bannerDuration;
+        overlays.showBanner();
         channel = wantChannel;
         onCard = wantCard;
-        cardTime = 0.0;
+        card.enter();
         switchTime = 0.0;
-        fillOpaqueBlack (phosphor);
+        scope.clearPhosphor();
     }
     else if (power <= 0.5f && powered && powerDirection >= 0)
     {
@@ -334,7 +183,7 @@ void Tube::advanceState (double dt)
         pendingCard = wantCard;
         switchTime = 0.0001;
         longSwitch = random.nextBool();
-        bannerSeconds = bannerDuration;
+        overlays.showBanner();
     }
 
     if (switchTime > 0.0)
@@ -345,9 +194,9 @@ void Tube::advanceState (double dt)
         {
             channel = pendingChannel;
             if (onCard != pendingCard)
-                cardTime = 0.0;
+                card.enter();
             onCard = pendingCard;
-            fillOpaqueBlack (phosphor);
+            scope.clearPhosphor();
         }
 
         if (switchTime > (longSwitch ? longChangeEnds : shortChangeEnds))
@@ -372,83 +221,51 @@ void Tube::advanceState (double dt)
         }
     }
 
-    bannerSeconds = std::max (0.0, bannerSeconds - dt);
-    readoutSeconds = std::max (0.0, readoutSeconds - dt);
+    overlays.countDown (dt);
     if (onCard)
-        cardTime += dt;
+        card.advance (dt);
+}
+
+tube::FrameContext Tube::context()
+{
+    tube::Steps steps;
+    steps.size = tube::stepOf (processor.sizeValue->load(), 8);
+    steps.sweep = tube::stepOf (processor.sweepValue->load(), 8);
+    steps.bright = tube::stepOf (processor.brightValue->load(), 7);
+    steps.focus = tube::stepOf (processor.focusValue->load(), 7);
+    steps.display = displayOf (processor.displayValue->load());
+
+    return { processor.capture, windowSampleRate (processor.sampleRate.load()), steps, clock, frameSeconds,
+             random, screen, scratch, snow, rows, wideRows };
 }
 
 bool Tube::render()
 {
-    if (output.isNull())
+    if (frame().isNull())
         return false;
 
     // Switched off, the picture depends only on the size and the backdrop.
     if (! powered)
-    {
-        if (outputShowsSwitchedOff)
-            return false;
-        drawSwitchedOff();
-        outputShowsSwitchedOff = true;
-        return true;
-    }
-    outputShowsSwitchedOff = false;
+        return glass.showSwitchedOff();
 
-    if (channel != graticuleChannel)
-        buildGraticule();
+    const auto frameContext = context();
 
     // The channel's picture: the snow burst of a channel change, the test card of
     // channel "U" or the oscilloscope.
     const auto s = switchTime;
-    if (s > 0.05 && s < 0.34)
-        drawChannelChangeSnow();
+    if (tube::channelchange::showsSnow (s))
+        tube::channelchange::drawSnowBurst (frameContext);
     else if (onCard)
-        drawTestCard();
+        card.draw (frameContext);
     else
-        drawOscilloscope();
+        scope.draw (frameContext, channel);
 
-    applyChannelChangeEffects (s);
-    drawOverlays();
+    tube::channelchange::applyEffects (frameContext, s, longSwitch);
+    overlays.draw (frameContext, { channel, onCard, scope.held(), powerDirection < 0 });
 
     if (powerDirection != 0)
-        applyPowerAnimation();
+        tube::power::applyAnimation (frameContext, powerLevel, powerDirection);
 
-    computeGlow();
-    shadeOntoGlass();
+    glass.shade (frameContext, { powerLevel, powerDirection }, onCard);
     return true;
-}
-
-void Tube::governFrameRate (double tickStartMs)
-{
-    // Halve the frame rate on machines where a frame (the tick and the last paint) costs
-    // more than 5 ms on average, and come back only once it costs less than 2.5 ms. A
-    // window that cannot keep up would otherwise paint without pause, and the host's
-    // other events (a click on the close button among them) would wait behind it.
-    // What a hostile clock says a tick cost is bounded, so it can neither stick the
-    // average at NaN nor hold the rate down for long.
-    const auto cost = clockSource() - tickStartMs + paintCostMs;
-    paintCostMs = 0.0;
-    if (std::isfinite (cost))
-        tickCostMs += 0.05 * (juce::jlimit (0.0, 100.0, cost) - tickCostMs);
-
-    if (frameIntervalMs == slowFrameMs && tickCostMs < 2.5)
-        frameIntervalMs = fastFrameMs;
-    else if (frameIntervalMs == fastFrameMs && tickCostMs > 5.0)
-        frameIntervalMs = slowFrameMs;
-
-    // The helper thread shortens a frame but costs some CPU of its own (waking it, and
-    // the pixels it reads from this thread's cache), so it joins only once frames cost
-    // nearly enough to halve the rate, and leaves when they are well clear of that. It
-    // also stays while the rate is halved: frames that cost a little over the 2.5 ms the
-    // way back needs, as a busy host can make them, would otherwise keep the tube at
-    // half rate long after whatever slowed it has passed.
-    if (helperThread == HelperThread::whenFramesAreCostly)
-    {
-        const auto halved = frameIntervalMs == slowFrameMs;
-        if (! helping && (tickCostMs > 4.5 || halved))
-            helping = true;
-        else if (helping && ! halved && tickCostMs < 3.0)
-            helping = false;
-        rows.setEnabled (helping);
-    }
 }

@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "audio/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

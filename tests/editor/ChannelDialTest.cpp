@@ -1,4 +1,4 @@
-#include "controls/ChannelDial.h"
+#include "editor/controls/ChannelDial.h"
 
 #include "PanelMouse.h"
 #include "ParameterLog.h"

@@ -1,8 +1,8 @@
 // The editor as a whole: what it opens with, how the controls and the tube meet, and
 // what closing it leaves behind.
 
-#include "PluginEditor.h"
-#include "PanelLayout.h"
+#include "editor/PluginEditor.h"
+#include "editor/PanelLayout.h"
 #include "kyt/SettingsFile.h"
 
 #include "PanelMouse.h"

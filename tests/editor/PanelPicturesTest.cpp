@@ -2,7 +2,7 @@
 // compared with a tolerance (ReferencePictures.h). Each run leaves what it drew in the
 // build folder's panel-pictures/.
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 #include "ProcessorFixtures.h"
 #include "ReferencePictures.h"

@@ -1,4 +1,4 @@
-#include "controls/StepKnob.h"
+#include "editor/controls/StepKnob.h"
 
 #include "PanelMouse.h"
 #include "ParameterLog.h"

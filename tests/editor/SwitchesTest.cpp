@@ -1,7 +1,7 @@
 // The display switch and the two levers.
 
-#include "controls/Lever.h"
-#include "controls/Slide3.h"
+#include "editor/controls/Lever.h"
+#include "editor/controls/Slide3.h"
 
 #include "PanelMouse.h"
 #include "ParameterLog.h"

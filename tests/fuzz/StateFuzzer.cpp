@@ -1,5 +1,5 @@
-#include "ParameterText.h"
-#include "PluginProcessor.h"
+#include "audio/ParameterText.h"
+#include "audio/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

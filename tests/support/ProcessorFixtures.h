@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "audio/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 // The trace's rectangles are filled by hand in place of JUCE's fillRect; the pixels must
 // be JUCE's, exactly.
 
-#include "tube/PhosphorFill.h"
-#include "tube/StackedFill.h"
+#include "pixels/PhosphorFill.h"
+#include "pixels/StackedFill.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST (PhosphorFill, GivesJucesPixelsForEveryKindOfRectangle)
             g.setColour (colour);
             g.fillRect (area);
         }
-        tube::fillRect (juce::Image::BitmapData (byHand, juce::Image::BitmapData::readWrite), area, colour.getPixelARGB());
+        pixels::fillRect (juce::Image::BitmapData (byHand, juce::Image::BitmapData::readWrite), area, colour.getPixelARGB());
 
         for (int y = 0; y < byJuce.getHeight(); ++y)
             for (int x = 0; x < byJuce.getWidth(); ++x)
@@ -60,7 +60,7 @@ TEST (PhosphorFill, StackedRectanglesGiveWhatFillingThemInTurnGives)
 {
     juce::Random random (77);
     const auto black = juce::Colours::black.getPixelARGB();
-    tube::StackedFill stack; // reused, as the tube reuses it every frame
+    pixels::StackedFill stack; // reused, as the tube reuses it every frame
 
     for (int round = 0; round < 60; ++round)
     {
@@ -71,7 +71,7 @@ TEST (PhosphorFill, StackedRectanglesGiveWhatFillingThemInTurnGives)
 
         const auto add = [&] (juce::Rectangle<float> area, juce::Colour colour)
         {
-            tube::fillRect (inTurnData, area, colour.getPixelARGB());
+            pixels::fillRect (inTurnData, area, colour.getPixelARGB());
             stack.add (area, colour.getPixelARGB());
         };
 
@@ -112,7 +112,7 @@ TEST (PhosphorFill, StacksInVeryTallColumnsGiveWhatFillingThemInTurnGives)
     auto stacked = inTurn.createCopy();
     const juce::Image::BitmapData inTurnData (inTurn, juce::Image::BitmapData::readWrite);
 
-    tube::StackedFill stack;
+    pixels::StackedFill stack;
     const std::pair<juce::Rectangle<float>, juce::uint32> rectangles[] {
         { { 0.3f, 10.4f, 2.2f, 1300.0f }, 0x40ff8020 }, // over a thousand rows: laid pixel by pixel
         { { 1.0f, 200.7f, 1.0f, 900.5f }, 0xf2ffffff },
@@ -121,7 +121,7 @@ TEST (PhosphorFill, StacksInVeryTallColumnsGiveWhatFillingThemInTurnGives)
     };
     for (const auto& [area, argb] : rectangles)
     {
-        tube::fillRect (inTurnData, area, juce::Colour (argb).getPixelARGB());
+        pixels::fillRect (inTurnData, area, juce::Colour (argb).getPixelARGB());
         stack.add (area, juce::Colour (argb).getPixelARGB());
     }
     stack.layOnto (juce::Image::BitmapData (stacked, juce::Image::BitmapData::readWrite), black);

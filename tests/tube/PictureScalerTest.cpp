@@ -1,4 +1,4 @@
-#include "tube/PictureScaler.h"
+#include "pixels/PictureScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST_P (PictureScalerMatchesJuce, InsideThePicture)
 {
     const auto c = GetParam();
     const auto picture = testPicture();
-    PictureScaler scaler;
+    pixels::PictureScaler scaler;
     const auto& scaled = scaler.scale (picture, c.scale, { c.phaseX, c.phaseY });
 
     EXPECT_EQ (scaled.getWidth(), (int) std::ceil (160.0f * c.scale + c.phaseX));
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P (Zooms, PictureScalerMatchesJuce,
 TEST (PictureScaler, ReusesItsImageUntilTheScaleOrPhaseChanges)
 {
     const auto picture = testPicture();
-    PictureScaler scaler;
+    pixels::PictureScaler scaler;
     const auto* first = &scaler.scale (picture, 0.9f, { 0.2f, 0.0f });
     const auto pixels = juce::Image::BitmapData (*first, juce::Image::BitmapData::readOnly).data;
 

@@ -1,7 +1,7 @@
 // The power animation's squeeze and beam spot are drawn by hand in place of JUCE's
 // transformed-image and gradient fills; they must make the pictures JUCE made.
 
-#include "tube/PictureSquash.h"
+#include "pixels/PictureSquash.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST (PictureSquash, SqueezesThePictureAsJuceDrawsItTransformed)
             g.drawImageTransformed (picture, juce::AffineTransform (sx, 0.0f, (1.0f - sx) * 320.0f, 0.0f, sy, (1.0f - sy) * 240.0f));
         }
         auto squashed = testPicture(); // every pixel must be replaced
-        tube::drawSquashed (picture, squashed, sx, sy);
+        pixels::drawSquashed (picture, squashed, sx, sy);
 
         const auto d = compare (squashed, byJuce);
         EXPECT_LE (d.worst, 12) << "sx " << sx << ", sy " << sy;
@@ -87,7 +87,7 @@ TEST (PictureSquash, LightsTheSpotAsJucesRadialGradient)
             g.fillEllipse (320.0f - w, 240.0f - w, 2.0f * w, 2.0f * w);
         }
         auto lit = testPicture();
-        tube::drawBeamSpot (lit, spot.withAlpha (alpha), w, squash);
+        pixels::drawBeamSpot (lit, spot.withAlpha (alpha), w, squash);
 
         const auto d = compare (lit, byJuce);
         EXPECT_LE (d.worst, 8) << "w " << w << ", squash " << squash;

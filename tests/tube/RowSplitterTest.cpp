@@ -1,4 +1,4 @@
-#include "tube/RowSplitter.h"
+#include "pixels/RowSplitter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 TEST (RowSplitter, EveryRowIsDoneOnceAndTheSplitReturnsOnlyWhenAllAre)
 {
-    tube::RowSplitter splitter;
+    pixels::RowSplitter splitter;
     const auto caller = std::this_thread::get_id();
 
     for (const bool enabled : { true, false })
@@ -46,7 +46,7 @@ TEST (RowSplitter, ManySplitsInARowAndRestsBetweenThemAllComplete)
 {
     // Back-to-back splits find the helper still spinning; those after a rest wake it,
     // and some of those are done by the caller alone before the helper is awake.
-    tube::RowSplitter splitter;
+    pixels::RowSplitter splitter;
     std::vector<long> sums (480, 0);
 
     for (int round = 1; round <= 500; ++round)

@@ -4,7 +4,7 @@
 #include "PictureImages.h"
 #include "ReferencePictures.h"
 #include "TubeProbe.h"
-#include "tube/TestCard.h"
+#include "tube/card/TestCard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TubeProbe.h"
-#include "tube/PictureScaler.h"
+#include "pixels/PictureScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +246,7 @@ TEST (TubeGlass, TheHelperThreadChangesNoPixelOfAnyFrame)
 
 TEST (TubeGlass, TheWideRowsChangeNoPixelOfAnyFrame)
 {
-    if (! tube::widerows::available())
+    if (! pixels::widerows::available())
         GTEST_SKIP() << "this processor has no AVX2, so the tube never uses the wide rows";
 
     // The glass is 644 pixels wide, so each row also ends in pixels too few for the wide
@@ -301,7 +301,7 @@ TEST (TubeGlass, ZoomedOutTheFrameIsDrawnForTheDevicePixelsAndKeepsThePicture)
     // so the trace's edges land a little differently: the pictures are compared as
     // 10 × 10 block means, which differ by about 0.6 on average and 15 where the trace
     // is steepest. Both are written out to be looked at.
-    PictureScaler scaler;
+    pixels::PictureScaler scaler;
     const auto& reference = scaler.scale (designSize.tube->frame(), zoom, {});
     double largestDifference = 0.0, totalDifference = 0.0;
     int blocks = 0;

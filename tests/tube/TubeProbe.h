@@ -2,12 +2,15 @@
 
 #include "ProcessorFixtures.h"
 #include "tube/Tube.h"
+#include "tube/effects/ChannelChange.h"
+#include "tube/effects/PowerAnimation.h"
 
 #include <cmath>
 #include <functional>
 #include <memory>
 
-/** Lets the tests read and set the tube's private state (the tube befriends it). */
+/** Lets the tests read and set the tube's private state and that of its parts (each
+    befriends it). */
 struct TubeProbe
 {
     Tube& tube;
@@ -20,46 +23,46 @@ struct TubeProbe
     double switchTime() const { return tube.switchTime; }
     bool longSwitch() const { return tube.longSwitch; }
     double clock() const { return tube.clock; }
-    double bannerSeconds() const { return tube.bannerSeconds; }
-    const juce::String& readout() const { return tube.readout; }
-    const juce::Image& backdrop() const { return tube.backdrop; }
-    double readoutSeconds() const { return tube.readoutSeconds; }
-    bool held() const { return tube.held; }
-    bool slowSweep() const { return tube.slowSweep; }
-    int triggerShapeWindow() const { return tube.triggerShapeWindow; }
-    bool triggerShapeValid() const { return tube.triggerShapeValid; }
-    const std::array<float, 64>& triggerShape() const { return tube.triggerShape; }
-    const juce::Array<int>& triggers() const { return tube.triggers; }
-    double tickCostMs() const { return tube.tickCostMs; }
-    double lastTickHeldMs() const { return tube.lastTickHeldMs; }
-    int frameIntervalMs() const { return tube.frameIntervalMs; }
-    bool helping() const { return tube.helping; }
-    bool frameIsDue (double nowMs) const { return tube.frameIsDue (nowMs, Tube::Waker::timer); }
-    bool frameIsDueOnDisplayRefresh (double nowMs) const { return tube.frameIsDue (nowMs, Tube::Waker::displayRefresh); }
+    double bannerSeconds() const { return tube.overlays.bannerSeconds; }
+    const juce::String& readout() const { return tube.overlays.readout; }
+    const juce::Image& backdrop() const { return tube.glass.backdrop; }
+    double readoutSeconds() const { return tube.overlays.readoutSeconds; }
+    bool held() const { return tube.scope.held(); }
+    bool slowSweep() const { return tube.scope.slowSweep; }
+    int triggerShapeWindow() const { return tube.scope.trigger.shapeWindow; }
+    bool triggerShapeValid() const { return tube.scope.trigger.shapeValid; }
+    const std::array<float, 64>& triggerShape() const { return tube.scope.trigger.shape; }
+    const juce::Array<int>& triggers() const { return tube.scope.trigger.candidates; }
+    double tickCostMs() const { return tube.pacing.tickCostMs; }
+    double lastTickHeldMs() const { return tube.pacing.lastTickHeldMs; }
+    int frameIntervalMs() const { return tube.pacing.frameIntervalMs(); }
+    bool helping() const { return tube.pacing.helping(); }
+    bool frameIsDue (double nowMs) const { return tube.pacing.frameIsDue (nowMs, Tube::Waker::timer); }
+    bool frameIsDueOnDisplayRefresh (double nowMs) const { return tube.pacing.frameIsDue (nowMs, Tube::Waker::displayRefresh); }
     /** One wake of the frame timer at this time, as if the tube were on screen. */
-    void wake (double nowMs) { tube.wake (nowMs); }
+    void wake (double nowMs) { tube.wake (nowMs, Tube::Waker::timer); }
     /** One wake by the window's display refresh at this time. */
     void wakeOnDisplayRefresh (double nowMs) { tube.wake (nowMs, Tube::Waker::displayRefresh); }
-    double cardTime() const { return tube.cardTime; }
-    double rollTime() const { return tube.rollTime; }
-    float cardEnvelope() const { return tube.cardEnvelope; }
+    double cardTime() const { return tube.card.cardTime; }
+    double rollTime() const { return tube.card.reception.rollTime; }
+    float cardEnvelope() const { return tube.card.chest.envelope; }
 
     juce::Image& screen() { return tube.screen; }
     /** The phosphor, to read or to draw into from outside the frame loop. */
     juce::Image& phosphor()
     {
-        tube.phosphorRowLit.fill (true); // it may be written, and is no longer known to be dark anywhere
-        return tube.phosphor;
+        tube.scope.phosphorRowLit.fill (true); // it may be written, and is no longer known to be dark anywhere
+        return tube.scope.phosphor;
     }
-    const juce::Image& cardCache() const { return tube.cardCache; }
-    const juce::Image& posedCard() const { return tube.posedCard; }
-    void poseCard (const testcard::RobotPose& pose) { tube.poseCard (pose); }
+    const juce::Image& cardCache() const { return tube.card.cardCache; }
+    const juce::Image& posedCard() const { return tube.card.posedCard; }
+    void poseCard (const testcard::RobotPose& pose) { tube.card.poseCard (pose, tube.rows); }
     /** Makes the next pose be laid onto the whole card, as the first one is. */
-    void forgetCardPose() { tube.cardPose.reset(); }
-    const std::vector<std::int8_t>& grain() const { return tube.grain; }
-    const std::vector<std::int32_t>& warpMap() const { return tube.warpMap; }
-    float shade (size_t pixel) const { return tube.shade[pixel] * Tube::shadeUnit; }
-    float sheen (size_t pixel) const { return tube.sheen[pixel] * Tube::sheenUnit; }
+    void forgetCardPose() { tube.card.cardPose.reset(); }
+    const std::vector<std::int8_t>& grain() const { return tube.card.grain; }
+    const std::vector<std::int32_t>& warpMap() const { return tube.glass.map.warp; }
+    float shade (size_t pixel) const { return tube.glass.map.shade[pixel] * tube::GlassMap::shadeUnit; }
+    float sheen (size_t pixel) const { return tube.glass.map.sheen[pixel] * tube::GlassMap::sheenUnit; }
 
     void seedRandom (juce::int64 seed) { tube.setNoiseSeed (seed); }
 
@@ -68,35 +71,32 @@ struct TubeProbe
     void setChannel (int index, bool card) { tube.channel = index; tube.onCard = card; }
     void setLongSwitch (bool isLong) { tube.longSwitch = isLong; }
     void setSwitchTime (double seconds) { tube.switchTime = seconds; }
-    void setHeld (bool isHeld) { tube.held = isHeld; }
+    void setHeld (bool isHeld) { tube.scope.samples.isHeld = isHeld; }
     void setClock (double seconds) { tube.clock = seconds; }
-    void setCardTime (double seconds) { tube.cardTime = seconds; }
-    void setRollTime (double seconds) { tube.rollTime = seconds; }
-    void setBannerSeconds (double seconds) { tube.bannerSeconds = seconds; }
-    void setReadout (const juce::String& text, double seconds) { tube.readout = text; tube.readoutSeconds = seconds; }
-    juce::String bannerText() const { return tube.bannerText(); }
+    void setCardTime (double seconds) { tube.card.cardTime = seconds; }
+    void setRollTime (double seconds) { tube.card.reception.rollTime = seconds; }
+    void setBannerSeconds (double seconds) { tube.overlays.bannerSeconds = seconds; }
+    void setReadout (const juce::String& text, double seconds) { tube.overlays.readout = text; tube.overlays.readoutSeconds = seconds; }
+    juce::String bannerText() const { return tube::Overlays::bannerText (tube.channel, tube.onCard); }
 
-    // The picture operations, one at a time on whatever `screen` holds.
-    void drawSnow (float amount) { tube.drawSnow (amount); }
-    void rollPicture (int offset, int barHeight, bool flash) { tube.rollPicture (offset, barHeight, flash); }
-    void squashPicture (float sx, float sy, float glow) { tube.squashPicture (sx, sy, glow); }
-    void applyChannelChangeEffects (double s) { tube.applyChannelChangeEffects (s); }
-    void drawOverlays() { tube.drawOverlays(); }
-    void fadePhosphor() { tube.fadePhosphor (false); }
-    void buildCardCache() { tube.buildCardCache(); }
-    juce::Path chestScopePath() { return tube.chestScopePath(); }
-    float receptionStrength() { return tube.receptionStrength(); }
-    void drawReception() { tube.drawReception(); }
+    // The picture operations, one at a time on whatever `screen` holds, with the
+    // parameters as they stand.
+    void drawSnow (float amount) { tube.snow.fall (tube.context(), amount); }
+    void rollPicture (int offset, int barHeight, bool flash) { tube::rollPicture (tube.context(), offset, barHeight, flash); }
+    void squashPicture (float sx, float sy, float glow) { tube::power::squashPicture (tube.context(), sx, sy, glow); }
+    void applyChannelChangeEffects (double s) { tube::channelchange::applyEffects (tube.context(), s, tube.longSwitch); }
+    void drawOverlays() { tube.overlays.draw (tube.context(), { tube.channel, tube.onCard, tube.scope.held(), tube.powerDirection < 0 }); }
+    void fadePhosphor() { tube.scope.fadePhosphor (tube.context(), false); }
+    void buildCardCache() { tube.card.buildCardCache(); }
+    juce::Path chestScopePath() { return tube.card.chest.trace (tube.context()); }
+    float receptionStrength() { return tube::Reception::disturbanceAt (tube.context(), tube.card.cardTime); }
+    void drawReception() { tube.card.reception.spoil (tube.context(), tube.card.cardTime); }
     /** Channel "U"'s picture into `screen`, before the reception spoils it. */
-    void drawCardPicture() { tube.drawCardPicture(); }
+    void drawCardPicture() { tube.card.drawCardPicture (tube.context()); }
     double frameSeconds() const { return tube.frameSeconds; }
 
     /** Runs only the glass stage on whatever `screen` holds. */
-    void shadeScreen()
-    {
-        tube.computeGlow();
-        tube.shadeOntoGlass();
-    }
+    void shadeScreen() { tube.glass.shade (tube.context(), { tube.powerLevel, tube.powerDirection }, tube.onCard); }
 };
 
 /** A processor, a tube on a virtual clock at the design size, and a signal to feed. */

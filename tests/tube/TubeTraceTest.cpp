@@ -1,5 +1,5 @@
 #include "TubeProbe.h"
-#include "tube/SampleRange.h"
+#include "tube/scope/SampleRange.h"
 
 #include <gtest/gtest.h>
 

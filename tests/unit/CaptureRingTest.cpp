@@ -1,4 +1,4 @@
-#include "CaptureRing.h"
+#include "audio/CaptureRing.h"
 
 #include <gtest/gtest.h>
 

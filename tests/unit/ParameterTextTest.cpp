@@ -1,4 +1,4 @@
-#include "ParameterText.h"
+#include "audio/ParameterText.h"
 #include "ProcessorFixtures.h"
 
 #include <gtest/gtest.h>

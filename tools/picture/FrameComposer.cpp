@@ -1,8 +1,8 @@
 #include "FrameComposer.h"
 
-#include "PanelLayout.h"
-#include "PluginProcessor.h"
-#include "VantorelleContent.h"
+#include "editor/PanelLayout.h"
+#include "audio/PluginProcessor.h"
+#include "editor/VantorelleContent.h"
 #include "tube/Tube.h"
 
 #include <cstring>

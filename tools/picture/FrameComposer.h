@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PictureOptions.h"
-#include "tube/PictureScaler.h"
+#include "pixels/PictureScaler.h"
 
 #include <memory>
 
@@ -36,5 +36,5 @@ private:
     juce::Point<int> viewOrigin;                // where the view's top left lies in the frame
     juce::Point<int> tubeOrigin;                // the device pixel the scaled tube starts at
     juce::Point<float> tubePhase;
-    PictureScaler scaler;
+    pixels::PictureScaler scaler;
 };

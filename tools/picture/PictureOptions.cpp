@@ -1,6 +1,6 @@
 #include "PictureOptions.h"
 
-#include "PanelLayout.h"
+#include "editor/PanelLayout.h"
 
 #include <cmath>
 #include <cstdlib>

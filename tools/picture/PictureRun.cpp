@@ -4,7 +4,7 @@
 #include "FrameComposer.h"
 #include "FrameFolder.h"
 #include "OutputFile.h"
-#include "PluginProcessor.h"
+#include "audio/PluginProcessor.h"
 #include "Progress.h"
 #include "SignalSource.h"
 #include "VideoPipe.h"
