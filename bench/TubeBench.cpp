@@ -91,7 +91,6 @@ void runFrames (benchmark::State& state, std::initializer_list<Setting> settings
     for (auto _ : state)
         rig.frame();
 }
-} // namespace
 
 void runEffectFrames (benchmark::State& state, std::function<void (FrameRig&)> prepare, std::function<void (TubeProbe&)> hold)
 {
@@ -136,6 +135,8 @@ const auto duringChange = [] (double s, bool isLong)
         probe.setLongSwitch (isLong);
     };
 };
+
+} // namespace
 
 BENCHMARK_CAPTURE (runEffectFrames, snow_burst, nothing, duringChange (0.2, false))->Apply (bothThreadCounts);
 BENCHMARK_CAPTURE (runEffectFrames, tearing, nothing, duringChange (0.4, false))->Apply (bothThreadCounts);

@@ -61,7 +61,7 @@ target_sources(Vantorelle PRIVATE
     Source/tube/card/StaticCard.cpp
     Source/tube/card/ChestScope.cpp
     Source/tube/card/Reception.cpp
-    Source/tube/effects/Interference.cpp
+    Source/tube/Interference.cpp
     Source/tube/effects/ChannelChange.cpp
     Source/tube/effects/Overlays.cpp
     Source/tube/effects/PowerAnimation.cpp

@@ -8,8 +8,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/deps.sh" bench
+source "$root/scripts/compiler-cache.sh"
 
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORELLE_TESTS=OFF -DVANTORELLE_BENCHMARKS=ON
+cmake -S . -B build-bench -G Ninja "${cmake_cache_options[@]}" -DCMAKE_BUILD_TYPE=Release -DVANTORELLE_TESTS=OFF -DVANTORELLE_BENCHMARKS=ON
 cmake --build build-bench --parallel "$(nproc)"
 
 in_host=1

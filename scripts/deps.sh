@@ -7,8 +7,8 @@ set -euo pipefail
 level="${1:-build}"
 
 packages=(
-    # compilers and build tools
-    build-essential cmake ninja-build pkg-config
+    # compilers and build tools; ccache makes a second build compile only what changed
+    build-essential cmake ninja-build pkg-config ccache
     # the framework and the libraries its modules use on Linux
     juce-modules-source libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl-dev
@@ -20,6 +20,7 @@ packages=(
 if [[ "$level" == test || "$level" == bench ]]; then
     packages+=(
         googletest libgtest-dev
+        python3                         # the check of the sources' includes
         clang libclang-rt-14-dev        # ThreadSanitizer build and libFuzzer
         xvfb xdotool x11-utils imagemagick  # real windows, their ids and screenshots
         jalv jackd2                     # a real LV2 host on a JACK server without audio hardware

@@ -8,8 +8,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/deps.sh" build
+source "$root/scripts/compiler-cache.sh"
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTORELLE_TESTS=OFF
+cmake -S . -B build-release -G Ninja "${cmake_cache_options[@]}" -DCMAKE_BUILD_TYPE=Release -DVANTORELLE_TESTS=OFF
 cmake --build build-release --parallel "$(nproc)" --target Vantorelle_All vantorelle-picture
 
 artefacts="build-release/Vantorelle_artefacts/Release"

@@ -11,11 +11,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/deps.sh" test
+source "$root/scripts/compiler-cache.sh"
 
 jobs="$(nproc)"
 
 echo "== Plug-in and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORELLE_TESTS=ON
+cmake -S . -B build -G Ninja "${cmake_cache_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORELLE_TESTS=ON
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
@@ -23,7 +24,7 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 # sanitizers' runtime preloaded, Ardour hangs and jalv shows no window); the instrumented
 # LV2 and VST3 are hosted here through JUCE's hosting instead, stress test included.
 echo "== Every test again under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-asan -G Ninja "${cmake_cache_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTORELLE_SANITIZER=address
 cmake --build build-asan --parallel "$jobs"
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
@@ -32,15 +33,15 @@ LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp" \
     -E '^(LV2EditorShowsInJalv|ArdourSessionKeepsTheValues)$'
 
 echo "== Concurrency, the tube's helper thread and a shorter host stress test under ThreadSanitizer"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-tsan -G Ninja "${cmake_cache_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTORELLE_SANITIZER=thread
-cmake --build build-tsan --parallel "$jobs" --target ConcurrencyTests TubeTests PluginHostTests
+cmake --build build-tsan --parallel "$jobs" --target ConcurrencyTests TubeTests PixelTests PluginHostTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/support/tsan.supp" \
 VANTORELLE_STRESS_MS=60 \
     ctest --test-dir build-tsan --output-on-failure -R '^(CaptureConcurrency\..*|RowSplitter\..*|TubeGlass\.TheHelperThreadChangesNoPixelOfAnyFrame|HostStress)$'
 
 echo "== Fuzzing the state, text and settings readers"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja "${cmake_cache_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVANTORELLE_TESTS=OFF -DVANTORELLE_FUZZERS=ON -DVANTORELLE_SANITIZER=address
 cmake --build build-fuzz --parallel "$jobs" --target StateFuzzer SettingsFuzzer

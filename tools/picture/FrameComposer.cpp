@@ -28,7 +28,7 @@ FrameComposer::FrameComposer (const PictureOptions& options, VantorelleProcessor
     : processor (processorToShow), tube (tubeToShow), zoom ((float) options.effectiveZoom())
 {
     const auto viewSize = PictureOptions::viewSize (options.view);
-    const auto scaledView = juce::Point<int> { juce::roundToInt (viewSize.x * zoom), juce::roundToInt (viewSize.y * zoom) };
+    const auto scaledView = juce::Point<int> { juce::roundToInt ((float) viewSize.x * zoom), juce::roundToInt ((float) viewSize.y * zoom) };
 
     if (options.view == View::tube && zoom == 1.0f && options.frameWidth == 0)
         return; // the tube's own frame, untouched

@@ -3,7 +3,7 @@
 #include "TestCard.h"
 #include "pixels/PhosphorFill.h"
 #include "pixels/ReceptionRow.h"
-#include "tube/effects/Interference.h"
+#include "tube/Interference.h"
 
 #include <algorithm>
 #include <array>

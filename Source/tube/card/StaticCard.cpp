@@ -403,8 +403,8 @@ void testcard::chalkLine (juce::Graphics& g, juce::Random& generator, juce::Poin
         const auto ay = generator.nextFloat() - 0.5f;
         const auto bx = generator.nextFloat() - 0.5f;
         const auto by = generator.nextFloat() - 0.5f;
-        const auto width = thickness * (0.45f + 0.4f * generator.nextFloat());
-        g.drawLine ({ from + juce::Point<float> (ax, ay) * 1.3f, to + juce::Point<float> (bx, by) * 1.3f }, width);
+        const auto strokeWidth = thickness * (0.45f + 0.4f * generator.nextFloat());
+        g.drawLine ({ from + juce::Point<float> (ax, ay) * 1.3f, to + juce::Point<float> (bx, by) * 1.3f }, strokeWidth);
     }
 }
 

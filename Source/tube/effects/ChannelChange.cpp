@@ -1,6 +1,6 @@
 #include "ChannelChange.h"
 
-#include "Interference.h"
+#include "tube/Interference.h"
 #include "pixels/PictureCopy.h"
 
 #include <cmath>

@@ -185,13 +185,18 @@ void Glass::lightRow (const juce::uint32* row, std::uint32_t* lit, const std::in
         }
         else
         {
+            // At the row's ends, a neighbour outside the row is the pixel itself.
+            juce::uint32 lefts[4], centres[4], rights[4];
             for (int lane = 0; lane < 4; ++lane)
             {
                 const int at = x + lane;
-                left[lane] = (std::int32_t) row[at > 0 ? at - fringe : at];
-                centre[lane] = (std::int32_t) row[at];
-                right[lane] = (std::int32_t) row[at < 639 ? at + fringe : at];
+                lefts[lane] = row[at > 0 ? at - fringe : at];
+                centres[lane] = row[at];
+                rights[lane] = row[at < 639 ? at + fringe : at];
             }
+            std::memcpy (&left, lefts, sizeof left);
+            std::memcpy (&centre, centres, sizeof centre);
+            std::memcpy (&right, rights, sizeof right);
         }
 
         const auto units = [] (Int4 bytes, std::int32_t glowSevenths) { return ((bytes << 3) - bytes + glowSevenths + 2) >> 2; };

@@ -74,7 +74,7 @@ TEST (Capture, OutputIsBitIdenticalForAnyInput)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            std::uint32_t bits = rng(); // every bit pattern: NaN payloads, denormals, huge values
+            auto bits = (std::uint32_t) rng(); // every bit pattern: NaN payloads, denormals, huge values
             float v;
             std::memcpy (&v, &bits, sizeof v);
             buffer.setSample (ch, i, i % 5 == 0 ? denormal : v);
