@@ -1,6 +1,7 @@
 # Sources of the shared UI library, compiled into the plug-in's shared code.
 target_sources(Vantorelle PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SnappedBool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PolledParameterAttachment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextNumbers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WellFormedXml.cpp

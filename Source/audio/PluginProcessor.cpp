@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cstring>

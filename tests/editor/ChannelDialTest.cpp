@@ -2,6 +2,7 @@
 
 #include "PanelMouse.h"
 #include "ParameterLog.h"
+#include "PendingMessages.h"
 #include "ProcessorFixtures.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,7 @@ TEST_F (ChannelDialTest, NotchedWheelEventsEachTurnADetentAndSmoothOnesAccumulat
 TEST_F (ChannelDialTest, HostChangesTurnTheDialWithoutAGesture)
 {
     testing_support::setPlain (*processor, "channel", channelU);
+    testing_support::letControlsReadTheirParameters();
 
     EXPECT_EQ (dial.getPosition(), 0);
     EXPECT_EQ (log.entries, (Log { "6" }));

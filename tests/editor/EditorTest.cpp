@@ -95,7 +95,7 @@ TEST_F (EditorTest, ChangesFromAnotherThreadReachTheControlsWithoutAGesture)
 
     std::thread automation ([this] { setNonDefaults (*processor); });
     automation.join();
-    testing_support::runPendingMessages();
+    testing_support::letControlsReadTheirParameters();
 
     expectPanelShowsNonDefaults (editor->getContent());
     for (const auto& log : logs)

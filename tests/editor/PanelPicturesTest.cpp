@@ -4,6 +4,7 @@
 
 #include "editor/PluginEditor.h"
 
+#include "PendingMessages.h"
 #include "ProcessorFixtures.h"
 #include "ReferencePictures.h"
 #include "TubeProbe.h"
@@ -36,6 +37,7 @@ juce::Image stateSheet (juce::Component& control, int states, const std::functio
     for (int i = 0; i < states; ++i)
     {
         setState (i);
+        testing_support::letControlsReadTheirParameters();
         const juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::scale (scale).translated ((float) (i * cell.getWidth()), 0.0f));
         control.paintEntireComponent (g, true);

@@ -2,6 +2,7 @@
 
 #include "PanelMouse.h"
 #include "ParameterLog.h"
+#include "PendingMessages.h"
 #include "ProcessorFixtures.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,7 @@ TEST_F (StepKnobTest, AWheelMovementTooSmallToMeasureIsIgnoredEvenFromANotchedWh
 TEST_F (StepKnobTest, HostChangesMoveTheKnobWithoutGestureOrReadout)
 {
     testing_support::setPlain (*processor, "bright", 2.0f);
+    testing_support::letControlsReadTheirParameters();
 
     EXPECT_EQ (knob.currentIndex(), 2);
     EXPECT_EQ (log.entries, (Log { "2" }));

@@ -5,6 +5,7 @@
 
 #include "PanelMouse.h"
 #include "ParameterLog.h"
+#include "PendingMessages.h"
 #include "ProcessorFixtures.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ TEST_F (Slide3Test, DraggingPastEitherEndHoldsTheEndStop)
 TEST_F (Slide3Test, HostChangesMoveTheThumbWithoutAGesture)
 {
     testing_support::setPlain (*processor, "display", 2.0f);
+    testing_support::letControlsReadTheirParameters();
 
     EXPECT_EQ (slide.getPosition(), 2);
     EXPECT_EQ (log.entries, (Log { "2" }));
@@ -166,6 +168,7 @@ TEST_F (LeverTest, EveryPressFlipsTheParameterAtOnceAsACompleteGesture)
 TEST_F (LeverTest, HostChangesSwapTheStateWithoutAGesture)
 {
     testing_support::setPlain (*processor, "power", 0.0f);
+    testing_support::letControlsReadTheirParameters();
 
     EXPECT_FALSE (lever.isOn());
     EXPECT_EQ (log.entries, (Log { "0" }));
@@ -177,6 +180,7 @@ TEST_F (LeverTest, PilotLampIsBrightWhenOnAndDarkWhenOff)
     EXPECT_EQ (lampCentre (lever), juce::Colour (0xffff3a2a));
 
     testing_support::setPlain (*processor, "power", 0.0f);
+    testing_support::letControlsReadTheirParameters();
     EXPECT_EQ (lampCentre (lever), juce::Colour (0xff3a120e));
 }
 

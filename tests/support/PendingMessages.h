@@ -18,4 +18,16 @@ inline void runPendingMessages()
     {
     }
 }
+
+/** Lets the panel's controls, which read their parameters 30 times a second on the
+    message thread, catch up with a change made elsewhere: runs the message loop's work
+    for a little over two of their intervals. */
+inline void letControlsReadTheirParameters()
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + 80; juce::Time::getMillisecondCounter() < end;)
+    {
+        runPendingMessages();
+        juce::Thread::sleep (2);
+    }
+}
 } // namespace testing_support

@@ -54,6 +54,7 @@ int ChannelDial::valueForPosition (int dialPosition) noexcept { return dialPosit
 void ChannelDial::turn (int direction)
 {
     // The dial's own position follows when the parameter reports its new value.
+    attachment.readParameter();
     const auto next = ((position + direction) % positionCount + positionCount) % positionCount;
     attachment.setValueAsCompleteGesture ((float) valueForPosition (next));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kyt/PolledParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace controls
@@ -32,7 +34,7 @@ public:
 private:
     void turn (int direction);
 
-    juce::ParameterAttachment attachment;
+    kyt::PolledParameterAttachment attachment;
     int position = 1;
     int dragSteps = 0;
     float dragStartY = 0.0f;

@@ -29,7 +29,11 @@ Lever::Lever (juce::RangedAudioParameter& parameter, juce::String upperText, juc
 
 Lever::~Lever() = default;
 
-void Lever::mouseDown (const juce::MouseEvent&) { attachment.setValueAsCompleteGesture (on ? 0.0f : 1.0f); }
+void Lever::mouseDown (const juce::MouseEvent&)
+{
+    attachment.readParameter();
+    attachment.setValueAsCompleteGesture (on ? 0.0f : 1.0f);
+}
 
 void Lever::paint (juce::Graphics& g)
 {

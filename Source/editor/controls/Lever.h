@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kyt/PolledParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace controls
@@ -22,7 +24,7 @@ private:
     juce::String offText;
     bool withLamp;
     bool on = false;
-    juce::ParameterAttachment attachment;
+    kyt::PolledParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lever)
 };

@@ -35,6 +35,7 @@ float Slide3::centreY() const noexcept { return (float) getHeight() / artScale /
 
 void Slide3::mouseDown (const juce::MouseEvent& e)
 {
+    attachment.readParameter();
     dragged = false;
     dragStartY = e.position.y;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kyt/PolledParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace controls
@@ -25,7 +27,7 @@ private:
     float centreY() const noexcept;
 
     juce::StringArray names;
-    juce::ParameterAttachment attachment;
+    kyt::PolledParameterAttachment attachment;
     int position = 0;
     float dragStartY = 0.0f;
     bool dragged = false;

@@ -53,6 +53,7 @@ int StepKnob::currentIndex() const noexcept { return roundHalfAway (value) - min
 
 void StepKnob::setIndex (int index, bool completeGesture)
 {
+    attachment.readParameter();
     index = juce::jlimit (0, std::max (count - 1, 0), index);
     if (index == currentIndex())
         return;
@@ -69,6 +70,7 @@ void StepKnob::setIndex (int index, bool completeGesture)
 
 void StepKnob::mouseDown (const juce::MouseEvent& e)
 {
+    attachment.readParameter();
     dragStartY = e.position.y;
     dragStartIndex = currentIndex();
     attachment.beginGesture();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kyt/PolledParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -36,7 +38,7 @@ public:
 private:
     juce::RangedAudioParameter& param;
     juce::String label;
-    juce::ParameterAttachment attachment;
+    kyt::PolledParameterAttachment attachment;
     float value = 0.0f;
     float dragStartY = 0.0f;
     float wheelAccum = 0.0f;
