@@ -26,6 +26,7 @@ if [[ "$level" == test || "$level" == bench ]]; then
         jalv jackd2                     # a real LV2 host on a JACK server without audio hardware
         liblilv-dev lv2-dev sordi       # the LV2 bundle read through lilv and validated against the schemas
         ardour                          # a real DAW saving and reloading a session
+        ladspa-sdk                      # for pluginval, the plug-in validator, when it is built
     )
 fi
 

@@ -6,7 +6,15 @@
 #   3. the concurrency tests, the tube's helper thread and a shorter host stress test under
 #      ThreadSanitizer (build-tsan/)
 #   4. the fuzzers under AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/)
+# With --pluginval <folder of pluginval's source and build script>, the built VST3 and
+# LV2 also go through pluginval, the plug-in validator, after step 1.
+# Usage: scripts/test.sh [--pluginval FOLDER]
 set -euo pipefail
+
+pluginval_source=""
+if [[ "${1:-}" == --pluginval ]]; then
+    pluginval_source="${2:?--pluginval needs the folder of pluginval's source}"
+fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -19,6 +27,13 @@ echo "== Plug-in and tests"
 cmake -S . -B build -G Ninja "${cmake_cache_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORELLE_TESTS=ON
 cmake --build build --parallel "$jobs"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+echo "== The plug-in validator"
+if [[ -n "$pluginval_source" && -x "$pluginval_source/build.sh" ]]; then
+    tests/pluginval/validate.sh "$pluginval_source" build
+else
+    echo "pluginval skipped: give its source folder with --pluginval to include it"
+fi
 
 # jalv and Ardour are not instrumented and cannot load the instrumented LV2 (with the
 # sanitizers' runtime preloaded, Ardour hangs and jalv shows no window); the instrumented

@@ -291,6 +291,33 @@ TEST_P (RealTimeSafety, NothingInThePluginAllocatesLocksOrWaitsOnTheAudioThread)
     watch.reset();
     int blocks = 0;
 
+    // As a validator does: every parameter away from its default, then prepared again and
+    // again (LV2 hosts make a new instance each time and restore the state into it) with a
+    // few blocks in between, the message thread busy meanwhile. The blocks run on this
+    // thread, watched.
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (auto* parameter : instance->getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        instance->prepareToPlay (48000.0, 512);
+        instance->processBlock (buffer, midi);
+
+        for (int round = 0; round < 16; ++round)
+        {
+            instance->prepareToPlay (round % 2 == 0 ? 96000.0 : 48000.0, 64 << (round % 4));
+            for (int i = 0; i < 10; ++i, ++blocks)
+            {
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, 64 << (round % 4));
+                watch.mark (true);
+                instance->processBlock (block, midi);
+                watch.mark (false);
+            }
+            instance->releaseResources();
+        }
+        testing_support::runPendingMessages();
+    }
+
     for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (const auto prepared : { 64, 512, 2048 })
         {
