@@ -39,6 +39,9 @@ echo "Allocations during process" > "$host_allocations"
 nothing_disabled="$work/nothing.txt"
 : > "$nothing_disabled"
 
+# The validator adds to a log file that is there already.
+rm -rf "$build/pluginval-logs"
+
 failed=0
 validate() # name, disabled-tests file, arguments...
 {
