@@ -13,7 +13,7 @@ set -euo pipefail
 
 pluginval_source=""
 if [[ "${1:-}" == --pluginval ]]; then
-    pluginval_source="${2:?--pluginval needs the folder of pluginval's source}"
+    pluginval_source="${2:?--pluginval needs a folder}"
 fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
