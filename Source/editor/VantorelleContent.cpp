@@ -112,3 +112,13 @@ void VantorelleContent::resized()
     channelDial.setBounds (px + 511, py + (ph - 65) / 2, 65, 65);
     displaySwitch.setBounds (px + 602, py, 72, ph);
 }
+
+void VantorelleContent::readParameters()
+{
+    for (auto* knob : { &sizeKnob, &sweepKnob, &brightKnob, &focusKnob })
+        knob->readParameter();
+    powerLever.readParameter();
+    holdLever.readParameter();
+    displaySwitch.readParameter();
+    channelDial.readParameter();
+}

@@ -23,6 +23,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Every control shows its parameter's value now, without waiting for its poll. */
+    void readParameters();
+
     /** One panel label, turned to read upwards, centred on (x, y). */
     void drawVerticalLabel (juce::Graphics& g, const juce::String& text, float x, float y, juce::Colour colour);
 

@@ -45,4 +45,13 @@ ffmpeg -v error -i set-720.mp4 -vf "select=eq(n\,119)" -frames:v 1 -y set-720-la
 psnr="$(compare -metric PSNR set-720.png set-720-last.png null: 2>&1)"
 awk -v p="${psnr%% *}" 'BEGIN { exit !(p >= 34) }' || fail "the video's last frame is not the rendered picture (PSNR $psnr dB)"
 
+# A change made with --set turns its control on the panel, as a host's automation does
+# in the editor: the panel ends as it does when the run starts there.
+panel() { convert "$1" -crop 696x70+32+598 +repage rgba:- | sha256sum; }
+"$tool" --view set --seconds 1 --set 0.5:size=5 --out turned.png
+"$tool" --view set --seconds 1 --size 5 --out started.png
+"$tool" --view set --seconds 1 --out untouched.png
+[[ "$(panel turned.png)" == "$(panel started.png)" ]] || fail "--set 0.5:size=5 did not turn the size knob on the panel"
+[[ "$(panel turned.png)" != "$(panel untouched.png)" ]] || fail "the size knob looks the same at steps 2 and 5"
+
 finish

@@ -74,6 +74,8 @@ void FrameComposer::drawPanelIfChanged()
         return;
 
     panelDrawnFor = values;
+    // The tool runs no message loop, so the controls' polls never come round.
+    content->readParameters();
     const auto panelPicture = content->createComponentSnapshot (content->getLocalBounds(), true, zoom);
     juce::Graphics g (canvas);
     g.drawImageAt (panelPicture, viewOrigin.x, viewOrigin.y);

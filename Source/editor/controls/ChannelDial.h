@@ -22,6 +22,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
+    /** Shows the parameter's value now instead of at the next poll (for a caller
+        without a running message loop, such as the picture tool). */
+    void readParameter() { attachment.readParameter(); }
+
     /** 0 for U at the top, 1 to 6 for the channels clockwise after it. */
     int getPosition() const noexcept { return position; }
 

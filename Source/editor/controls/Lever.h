@@ -17,6 +17,10 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+    /** Shows the parameter's value now instead of at the next poll (for a caller
+        without a running message loop, such as the picture tool). */
+    void readParameter() { attachment.readParameter(); }
+
     bool isOn() const noexcept { return on; }
 
 private:

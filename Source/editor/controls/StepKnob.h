@@ -25,6 +25,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
+    /** Shows the parameter's value now instead of at the next poll (for a caller
+        without a running message loop, such as the picture tool). */
+    void readParameter() { attachment.readParameter(); }
+
     /** Moves the parameter to position `index` (clamped to the range) unless it is there
         already: as a gesture of its own, or inside the gesture a press has opened. */
     void setIndex (int index, bool completeGesture);
