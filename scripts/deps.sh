@@ -15,6 +15,7 @@ packages=(
     # run by vantorelle-picture for videos and audio formats other than WAV and AIFF
     # (and, with its ffprobe, by the tests that read those videos back)
     ffmpeg
+    libpng-dev                          # vantorelle-picture's fast PNG frames
 )
 
 if [[ "$level" == test || "$level" == bench ]]; then

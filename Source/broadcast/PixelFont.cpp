@@ -69,6 +69,14 @@ const Glyph* glyphFor (juce::juce_wchar c)
 }
 } // namespace
 
+juce::juce_wchar firstUndrawable (const juce::String& text)
+{
+    for (auto c : text.toUpperCase())
+        if (c != ' ' && glyphFor (c) == nullptr)
+            return c;
+    return 0;
+}
+
 void draw (juce::Graphics& g, const juce::String& text, float x, float y, float pixelSize)
 {
     auto penX = x;

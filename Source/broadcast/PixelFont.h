@@ -18,5 +18,9 @@ struct Glyph
 /** The 45 glyphs (A–Z, 0–9 and . , ' - + / : ! ?); writes their number to `count`. */
 const Glyph* glyphs (int& count);
 
+/** The first character of `text` (after folding to upper case) that has no glyph and is
+    not a space, which draw() would leave blank; 0 when every character can be drawn. */
+juce::juce_wchar firstUndrawable (const juce::String& text);
+
 void draw (juce::Graphics& g, const juce::String& text, float x, float y, float pixelSize);
 } // namespace pixelfont

@@ -114,3 +114,19 @@ TEST (PixelFont, TranslucentTextDrawnTwiceIsDrawnTwice)
     pixelfont::draw (g, "H", 0, 0, 2);
     EXPECT_GT (image.getPixelAt (1, 1).getBrightness(), once + 0.1f);
 }
+
+TEST (PixelFont, FirstUndrawableNamesTheCharacterDrawnBlank)
+{
+    struct Case { const char* utf8; juce::juce_wchar expected; };
+    const Case cases[] = {
+        { "SIZE 2.0X", 0 },
+        { "focus +3/7: ok? 'hi', yes!", 0 },  // folded to upper case, punctuation with glyphs
+        { "", 0 },
+        { "50%", '%' },
+        { "SIZE (2)", '(' },
+        { "caf\xc3\xa9", 0x00e9 },              // é, which the font lacks
+        { "\xe2\x86\x92 ON", 0x2192 },          // an arrow
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (pixelfont::firstUndrawable (juce::String::fromUTF8 (c.utf8)), c.expected) << c.utf8;
+}

@@ -16,7 +16,7 @@ cases=(
     "lab-ch6|--seed 4 --seconds 1.5 --display lab --channel 6 --signal two-tone --focus 0"
     "tearing|--seed 5 --seconds 1.45 --set 1:channel=5 --signal sine --frequency 440"
     "switching-off|--seed 6 --seconds 1.4 --set 1:power=off"
-    # underscores have no glyph, so the readout shows them as spaces
+    # an underscore stands for a space, which an entry's options cannot hold
     "lettering|--seed 7 --seconds 1.5 --hold on --channel 4 --readout 1.2:SWEEP_2_MS/DIV"
     # channel "U" with a two-tone Lissajous figure on the robot's chest: disturbed, and
     # in the first clear spell of its reception (3.51 s to 5.68 s after entering it)
@@ -28,6 +28,7 @@ failed=0
 for entry in "${cases[@]}"; do
     name="${entry%%|*}"
     read -r -a options <<< "${entry#*|}"
+    options=("${options[@]//_/ }")
     picture="$out/$name.png"
     "$tool" "${options[@]}" --out "$picture"
 

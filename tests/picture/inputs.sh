@@ -21,7 +21,8 @@ errors=(
     "1|--input $PWD/missing.wav: no such file|--input missing.wav --out x.png"
     "1|--input $PWD/folder.wav: is a folder|--input folder.wav --out x.png"
     "1|--input $PWD/notes.wav: cannot be read as audio|--input notes.wav --out x.png"
-    "1|--start 5: song.wav is only 3.00 s long|--input song.wav --start 5 --out x.png"
+    "2|--start 5: song.wav is only 3.00 s long|--input song.wav --start 5 --out x.png"
+    "2|--set 4:size=2: comes after the run ends, 3.00 s in|--input song.wav --set 4:size=2 --out x.png"
 )
 expect_each "${errors[@]}"
 
@@ -52,6 +53,21 @@ expect_run 0 "" --input song.ogg --seconds 1.5 --display x-y --seed 1 --out song
 "$tool" --input song.wav --start 1 --seconds 1 --seed 2 --out from-start.png
 "$tool" --input from-1s.wav --seconds 1 --seed 2 --out from-file.png
 cmp -s from-start.png from-file.png || fail "--start 1 does not show what a file beginning 1 s later shows"
+
+# A pipe is read once, whole, whatever the format: a named pipe while it is being fed,
+# standard input and a process substitution give the file's own picture.
+"$tool" --input song.wav --seconds 1.5 --display x-y --seed 1 --out from-file.png
+mkfifo fed.wav
+(cat song.wav > fed.wav &)
+timeout 60 "$tool" --input fed.wav --seconds 1.5 --display x-y --seed 1 --out from-fifo.png 2> err.txt \
+    || fail "a named pipe as --input: exit $? ($(< err.txt))"
+cmp -s from-file.png from-fifo.png || fail "a named pipe's picture differs from the file's"
+cat song.wav | timeout 60 "$tool" --input /dev/stdin --seconds 1.5 --display x-y --seed 1 --out from-stdin.png 2> err.txt \
+    || fail "--input /dev/stdin: exit $? ($(< err.txt))"
+cmp -s from-file.png from-stdin.png || fail "standard input's picture differs from the file's"
+timeout 60 "$tool" --input <(cat song.flac) --seconds 1.5 --display x-y --seed 1 --out from-substitution.png 2> err.txt \
+    || fail "--input <(cat song.flac): exit $? ($(< err.txt))"
+cmp -s from-file.png from-substitution.png || fail "a process substitution's picture differs from the file's"
 
 # Without --seconds the whole file is rendered: 3 s at 10 frames a second.
 "$tool" --input song.wav --fps 10 --every 1 --out-dir whole

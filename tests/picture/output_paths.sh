@@ -13,9 +13,11 @@ state()
 }
 
 make_audio song.wav 1
-mkdir folder
-ln -s song.wav link.wav
-ln song.wav hardlink.wav
+cp song.wav sound.png                   # a WAV file named like a picture
+mkdir folder.png
+ln -s song.wav link.png
+ln sound.png hardlink.png
+ln -s sound.png sound-link.png
 mkfifo fifo.png
 ln -s nowhere.png dangling.png
 echo "not a folder" > plain-file
@@ -23,14 +25,15 @@ mkdir -p trapped && ln -s ../song.wav trapped/frame-00001.png
 
 # exit | message | arguments
 refusals=(
-    "1|--out $PWD/folder: is a folder|--seconds 0.1 --out folder"
-    "1|--out $PWD/link.wav: is a symbolic link; refusing to replace it|--seconds 0.1 --out link.wav"
+    "1|--out $PWD/folder.png: is a folder|--seconds 0.1 --out folder.png"
+    "1|--out $PWD/link.png: is a symbolic link; refusing to replace it|--seconds 0.1 --out link.png"
     "1|--out $PWD/dangling.png: is a symbolic link; refusing to replace it|--seconds 0.1 --out dangling.png"
     "1|--out $PWD/fifo.png: is a device, fifo or socket, not a regular file|--seconds 0.1 --out fifo.png"
-    "1|--out /dev/null: is a device, fifo or socket, not a regular file|--seconds 0.1 --out /dev/null"
-    "1|--out $PWD/song.wav: is the input file; refusing to overwrite it|--input song.wav --out song.wav"
-    "1|--out $PWD/hardlink.wav: is the input file|--input song.wav --out hardlink.wav"
-    "1|--out $PWD/song.wav: is the input file|--input link.wav --out song.wav"
+    "1|--out $PWD/sound.png: is the input file; refusing to overwrite it|--input sound.png --out sound.png"
+    "1|--out $PWD/hardlink.png: is the input file|--input sound.png --out hardlink.png"
+    "1|--out $PWD/sound.png: is the input file|--input sound-link.png --out sound.png"
+    "1|--out $PWD/missing/x.png: the folder $PWD/missing does not exist|--seconds 0.1 --out missing/x.png"
+    "1|--video $PWD/missing/x.mp4: the folder $PWD/missing does not exist|--seconds 0.1 --video missing/x.mp4"
     "1|--out-dir $PWD/plain-file: is not a folder|--seconds 0.1 --every 1 --out-dir plain-file"
     "1|--out-dir $PWD/trapped/frame-00001.png: is a symbolic link|--seconds 0.1 --every 1 --out-dir trapped"
 )
@@ -42,7 +45,10 @@ for entry in "${refusals[@]}"; do
     state > state-after
     diff -q state-before state-after > /dev/null || fail "$arguments changed the folder: $(diff state-before state-after)"
 done
-[[ -c /dev/null ]] || fail "/dev/null is no longer a character device"
+
+# A frame folder that does not exist yet is made, with a note saying so.
+expect_run 0 "note: created the folder $PWD/new/frames" --seconds 0.1 --every 3 --out-dir new/frames
+[[ -f new/frames/frame-00006.png ]] || fail "--out-dir new/frames holds: $(ls new/frames 2>&1)"
 
 # A folder named like a video.
 mkdir clip.mp4

@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    std::unique_ptr<juce::TemporaryFile> decoded; // outlives the reader that reads it
+    std::unique_ptr<juce::TemporaryFile> decoded; // a decoded or copied file: outlives the reader that reads it
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::int64 available;
     juce::int64 position = 0;
@@ -89,18 +89,33 @@ std::unique_ptr<SignalSource> openAudioFile (const juce::File& file, juce::Strin
         error = named + "is a folder";
         return nullptr;
     }
-    if (juce::FileInputStream stream (file); stream.failedToOpen())
+
+    // A pipe, standard input or a process substitution can be read only once, and the
+    // readers below each open the file afresh: it is read once, whole, into a file first.
+    std::unique_ptr<juce::TemporaryFile> copied;
+    auto readable = file;
+    if (platform::isStream (file))
+    {
+        copied = std::make_unique<juce::TemporaryFile> (".audio");
+        if (! copied->getFile().create().wasOk() || ! platform::copyStream (file, copied->getFile(), error))
+        {
+            error = named + (error.isEmpty() ? "cannot be copied to a temporary file" : error);
+            return nullptr;
+        }
+        readable = copied->getFile();
+    }
+    else if (juce::FileInputStream stream (file); stream.failedToOpen())
     {
         error = named + "cannot be opened (" + stream.getStatus().getErrorMessage() + ")";
         return nullptr;
     }
 
     std::unique_ptr<juce::TemporaryFile> decoded;
-    auto reader = readerFor (file);
+    auto reader = readerFor (readable);
     const auto readDirectly = reader != nullptr;
     if (! readDirectly)
     {
-        decoded = decodeWithFfmpeg (file, named, error);
+        decoded = decodeWithFfmpeg (readable, named, error);
         if (decoded == nullptr)
             return nullptr;
         reader = readerFor (decoded->getFile());
@@ -121,9 +136,9 @@ std::unique_ptr<SignalSource> openAudioFile (const juce::File& file, juce::Strin
 
     // JUCE reads the samples a cut-short file lacks as silence; play what is there instead.
     const auto bytesPerFrame = (juce::int64) reader->numChannels * (juce::int64) std::max (1u, reader->bitsPerSample / 8);
-    if (readDirectly && file.getSize() < smallestHeaderBytes + samples * bytesPerFrame)
+    if (readDirectly && readable.getSize() < smallestHeaderBytes + samples * bytesPerFrame)
     {
-        const auto present = std::max<juce::int64> (0, (file.getSize() - smallestHeaderBytes) / bytesPerFrame);
+        const auto present = std::max<juce::int64> (0, (readable.getSize() - smallestHeaderBytes) / bytesPerFrame);
         notes.add ("note: " + file.getFileName() + " is cut short: its header gives " + juce::String ((double) samples / reader->sampleRate, 2)
                    + " s, the file holds about " + juce::String ((double) present / reader->sampleRate, 2) + " s; playing that");
         samples = present;
@@ -138,5 +153,5 @@ std::unique_ptr<SignalSource> openAudioFile (const juce::File& file, juce::Strin
         notes.add ("note: " + file.getFileName() + " has " + juce::String (reader->numChannels)
                    + " channels; the picture shows the first two");
 
-    return std::make_unique<FileSource> (std::move (decoded), std::move (reader), samples);
+    return std::make_unique<FileSource> (decoded != nullptr ? std::move (decoded) : std::move (copied), std::move (reader), samples);
 }

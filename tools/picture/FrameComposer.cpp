@@ -9,18 +9,20 @@
 
 namespace
 {
-/** Copies `picture` into `into` with its top left at `at`, cut to `into`'s bounds. */
-void copyPixels (const juce::Image& picture, juce::Image& into, juce::Point<int> at)
+/** Copies `picture` into `into` with its top left at `at`, cut to `into`'s bounds;
+    returns the area of `into` it covered. */
+juce::Rectangle<int> copyPixels (const juce::Image& picture, juce::Image& into, juce::Point<int> at)
 {
     const auto area = picture.getBounds().translated (at.x, at.y).getIntersection (into.getBounds());
     if (area.isEmpty())
-        return;
+        return area;
 
     const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (into, juce::Image::BitmapData::writeOnly);
     for (int y = area.getY(); y < area.getBottom(); ++y)
         std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX() - at.x, y - at.y),
                      (size_t) area.getWidth() * 4);
+    return area;
 }
 } // namespace
 
@@ -67,13 +69,14 @@ int FrameComposer::height() const { return canvas.isNull() ? tube.frame().getHei
 
 void FrameComposer::drawPanelIfChanged()
 {
-    std::vector<float> values;
+    parameterValues.clear(); // keeps its storage: no allocation per frame
     for (auto* parameter : processor.getParameters())
-        values.push_back (parameter->getValue());
-    if (values == panelDrawnFor)
+        parameterValues.push_back (parameter->getValue());
+    if (parameterValues == panelDrawnFor)
         return;
 
-    panelDrawnFor = values;
+    panelDrawnFor = parameterValues;
+    ++backgroundDrawings;
     // The tool runs no message loop, so the controls' polls never come round.
     content->readParameters();
     const auto panelPicture = content->createComponentSnapshot (content->getLocalBounds(), true, zoom);
@@ -84,11 +87,14 @@ void FrameComposer::drawPanelIfChanged()
 const juce::Image& FrameComposer::compose()
 {
     if (canvas.isNull())
+    {
+        lastTubeArea = tube.frame().getBounds();
         return tube.frame();
+    }
 
     if (content != nullptr)
         drawPanelIfChanged();
 
-    copyPixels (zoom == 1.0f ? tube.frame() : scaler.scale (tube.frame(), zoom, tubePhase), canvas, tubeOrigin);
+    lastTubeArea = copyPixels (zoom == 1.0f ? tube.frame() : scaler.scale (tube.frame(), zoom, tubePhase), canvas, tubeOrigin);
     return canvas;
 }

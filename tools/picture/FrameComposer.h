@@ -24,6 +24,14 @@ public:
     int width() const;
     int height() const;
 
+    /** The part of the frame the last compose() changed when its background (everything
+        around the tube) is still as it was: the tube's area. */
+    juce::Rectangle<int> tubeArea() const noexcept { return lastTubeArea; }
+
+    /** Goes up each time the background is drawn afresh (the panel after a parameter
+        change); a copy of the frame made at another count must be taken whole. */
+    int backgroundVersion() const noexcept { return backgroundDrawings; }
+
 private:
     void drawPanelIfChanged();
 
@@ -33,8 +41,11 @@ private:
     juce::Image canvas;                         // null when the tube's own frame is the picture
     std::unique_ptr<VantorelleContent> content; // the set's front, for the set view
     std::vector<float> panelDrawnFor;           // the parameter values the panel shows
+    std::vector<float> parameterValues;         // the values now, read for each frame
     juce::Point<int> viewOrigin;                // where the view's top left lies in the frame
     juce::Point<int> tubeOrigin;                // the device pixel the scaled tube starts at
     juce::Point<float> tubePhase;
+    juce::Rectangle<int> lastTubeArea;
+    int backgroundDrawings = 0;
     pixels::PictureScaler scaler;
 };

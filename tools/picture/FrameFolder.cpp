@@ -37,7 +37,7 @@ juce::Array<juce::File> FrameFolder::existingFrames() const
     return frames;
 }
 
-bool FrameFolder::prepare (juce::String& error)
+bool FrameFolder::prepare (juce::StringArray& notes, juce::String& error)
 {
     if (folder.exists() && ! folder.isDirectory())
     {
@@ -45,10 +45,14 @@ bool FrameFolder::prepare (juce::String& error)
         return false;
     }
 
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    if (! folder.isDirectory())
     {
-        error = juce::String (option) + " " + folder.getFullPathName() + ": cannot create the folder";
-        return false;
+        if (! folder.createDirectory().wasOk())
+        {
+            error = juce::String (option) + " " + folder.getFullPathName() + ": cannot create the folder";
+            return false;
+        }
+        notes.add ("note: created the folder " + folder.getFullPathName());
     }
 
     for (const auto& frame : existingFrames())

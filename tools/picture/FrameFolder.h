@@ -15,7 +15,7 @@ public:
     FrameFolder (juce::File folder, juce::File input);
 
     /** Creates the folder if needed and checks what frames already stand in it. */
-    bool prepare (juce::String& error);
+    bool prepare (juce::StringArray& notes, juce::String& error);
 
     bool write (const juce::Image& image, int number, juce::String& error);
 

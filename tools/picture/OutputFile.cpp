@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "Platform.h"
+#include "PngFile.h"
 
 namespace output
 {
@@ -11,6 +12,9 @@ juce::String problemWithTarget (const juce::String& option, const juce::File& ta
     switch (platform::kindOf (target))
     {
         case platform::PathKind::missing:
+            // A mistyped folder would otherwise be created without a word.
+            if (! target.getParentDirectory().isDirectory())
+                return named + "the folder " + target.getParentDirectory().getFullPathName() + " does not exist";
             return {};
         case platform::PathKind::directory:
             return named + "is a folder; give the name of a file to write";
@@ -45,11 +49,6 @@ PendingFile::~PendingFile()
 bool PendingFile::create (juce::String& error)
 {
     const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
-    {
-        error = option + " " + target.getFullPathName() + ": cannot create the folder " + folder.getFullPathName();
-        return false;
-    }
 
     // Hidden, and named after the target so that a leftover from a killed run explains itself.
     for (int attempt = 0; attempt < 20; ++attempt)
@@ -100,14 +99,10 @@ bool writePng (const juce::Image& image, const juce::String& option, const juce:
     if (! pending.create (error))
         return false;
 
+    if (juce::String why; ! png::write (image, pending.temporary(), why))
     {
-        juce::FileOutputStream stream (pending.temporary());
-        juce::PNGImageFormat png;
-        if (stream.failedToOpen() || ! png.writeImageToStream (image, stream) || (stream.flush(), stream.getStatus().failed()))
-        {
-            error = option + " " + target.getFullPathName() + ": cannot write the picture";
-            return false;
-        }
+        error = option + " " + target.getFullPathName() + ": cannot write the picture (" + why + ")";
+        return false;
     }
 
     return pending.moveIntoPlace (error);

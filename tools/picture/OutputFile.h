@@ -22,8 +22,8 @@ public:
     PendingFile (const PendingFile&) = delete;
     PendingFile& operator= (const PendingFile&) = delete;
 
-    /** Creates the target's folder if needed and a new, empty temporary file in it
-        whose name ends like the target's (so programs that go by the ending see it). */
+    /** Creates a new, empty temporary file in the target's folder whose name ends like
+        the target's (so programs that go by the ending see it). */
     bool create (juce::String& error);
 
     const juce::File& temporary() const noexcept { return temporaryFile; }

@@ -7,7 +7,7 @@
 #include <iostream>
 
 // Exit codes: 0 done, 1 the work failed (a file could not be read or written), 2 the
-// command line was wrong.
+// command line was wrong; stopped by SIGINT or SIGTERM, it ends by that signal.
 int main (int argc, char** argv)
 {
     platform::keepAwayFromDisplays();
@@ -37,10 +37,14 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    if (! runPicture (*options, error))
+    platform::catchStopSignals();
+    const auto result = runPicture (*options, error);
+    if (result == RunResult::stopped)
+        platform::endByStopSignal();
+    if (result != RunResult::done)
     {
         std::cerr << "vantorelle-picture: " << error << "\n";
-        return 1;
+        return result == RunResult::wrongCommandLine ? 2 : 1;
     }
 
     return 0;

@@ -1,5 +1,6 @@
 #include "PictureOptions.h"
 
+#include "broadcast/PixelFont.h"
 #include "editor/PanelLayout.h"
 
 #include <cmath>
@@ -49,6 +50,30 @@ juce::String acceptedValues (const juce::String& id)
 
 juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
 
+/** A frame size by preset name or as WxH: even sides of at least 320 pixels, up to
+    3840 × 2160 either way round (x264 needs even sides for its half-size colour). */
+std::optional<juce::Point<int>> frameSizeFrom (const juce::String& text)
+{
+    const std::pair<const char*, juce::Point<int>> presets[] = {
+        { "720p", { 1280, 720 } }, { "1080p", { 1920, 1080 } }, { "4k", { 3840, 2160 } },
+        { "vertical", { 1080, 1920 } }, { "square", { 1080, 1080 } },
+    };
+    for (const auto& [name, size] : presets)
+        if (text == name)
+            return size;
+
+    const auto width = wholeNumberFrom (text.upToFirstOccurrenceOf ("x", false, false), 0, 100000);
+    const auto height = wholeNumberFrom (text.fromFirstOccurrenceOf ("x", false, false), 0, 100000);
+    if (! text.containsChar ('x') || ! width || ! height || *width % 2 != 0 || *height % 2 != 0)
+        return std::nullopt;
+
+    const auto longSide = std::max (*width, *height), shortSide = std::min (*width, *height);
+    if (shortSide < PictureOptions::smallestFrameSide || longSide > PictureOptions::longFrameSide
+        || shortSide > PictureOptions::shortFrameSide)
+        return std::nullopt;
+    return juce::Point<int> { (int) *width, (int) *height };
+}
+
 juce::String formatted (double value) { return juce::String (value, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd ("."); }
 } // namespace
 
@@ -89,10 +114,14 @@ Output (any of them):
   --every N --out-dir DIR          every N-th frame as DIR/frame-00001.png ...
   --video FILE.mp4                 H.264 video with the audio (.mp4, .mov or .mkv; needs
                                    ffmpeg); --fps 30 or 60
+  --quality draft|standard|high    the video's encoding: quick to make, the default,
+                                   or slower to make and closer to the frames
   --view tube|set                  the tube alone or the whole set (default: tube for
                                    pictures, set for a video)
-  --frame 1280x720|1920x1080       centre the view on a black frame of this size
-                                   (default for a video: 1280x720)
+  --frame WxH                      centre the view on a black frame of this size: even
+                                   sides from 320 up to 3840x2160 or 2160x3840, or 720p,
+                                   1080p, 4k, vertical (1080x1920), square (1080x1080)
+                                   (default for a video: 720p)
   --zoom Z                         the view's scale (default: 1, or the largest that
                                    fits the frame)
 
@@ -153,7 +182,9 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
     PictureOptions options;
     std::optional<View> view;
     std::optional<double> framesPerSecond;
-    juce::String frame;
+    std::optional<juce::Point<int>> frame;
+    juce::StringArray signalOptions; // the generated signal's own options, as given
+    bool qualityGiven = false;
 
     for (int i = 0; i < args.size() && error.isEmpty(); ++i)
     {
@@ -190,6 +221,9 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
             const auto text = next();
             return text.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (text);
         };
+
+        if (juce::StringArray { "--signal", "--frequency", "--level", "--rate" }.contains (arg))
+            signalOptions.addIfNotAlreadyThere (arg);
 
         if (arg == "--signal")
         {
@@ -241,9 +275,21 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
         }
         else if (arg == "--frame")
         {
-            frame = next();
-            if (error.isEmpty() && frame != "1280x720" && frame != "1920x1080")
-                error = "--frame takes 1280x720 or 1920x1080, not " + quoted (frame);
+            const auto text = next();
+            frame = frameSizeFrom (text);
+            if (error.isEmpty() && ! frame)
+                error = "--frame takes WxH with even sides from 320 up to 3840x2160 (or 2160x3840), or 720p, 1080p, 4k, vertical "
+                        "or square, not " + quoted (text);
+        }
+        else if (arg == "--quality")
+        {
+            const auto text = next();
+            const auto index = juce::StringArray { "draft", "standard", "high" }.indexOf (text);
+            qualityGiven = true;
+            if (index >= 0)
+                options.quality = (Quality) index;
+            else if (error.isEmpty())
+                error = "--quality takes draft, standard or high, not " + quoted (text);
         }
         else if (arg == "--set")
         {
@@ -261,7 +307,7 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
             else if (! parameterIds.contains (id))
                 error = "--set " + entry + ": no parameter " + quoted (id) + " (there are " + parameterIds.joinIntoString (", ") + ")";
             else if (const auto value = plainValueFor (id, valueText))
-                options.changes.push_back ({ *time, id, *value });
+                options.changes.push_back ({ *time, id, *value, "--set " + entry });
             else
                 error = "--set " + entry + ": " + id + " takes " + acceptedValues (id) + ", not " + quoted (valueText);
         }
@@ -269,17 +315,21 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
         {
             const auto entry = next();
             const auto time = numberFrom (entry.upToFirstOccurrenceOf (":", false, false));
+            const auto text = entry.fromFirstOccurrenceOf (":", false, false);
             if (error.isEmpty() && (! time || ! entry.containsChar (':') || *time < 0.0 || *time > PictureOptions::longestRunSeconds))
                 error = "--readout " + entry + ": expected T:TEXT with T from 0 to " + formatted (PictureOptions::longestRunSeconds);
+            else if (const auto missing = pixelfont::firstUndrawable (text); error.isEmpty() && missing != 0)
+                error = "--readout " + entry + ": the screen's lettering has no " + quoted (juce::String::charToString (missing))
+                        + " (it has A-Z, 0-9, space and . , ' - + / : ! ?)";
             else if (error.isEmpty())
-                options.readouts.push_back ({ *time, entry.fromFirstOccurrenceOf (":", false, false) });
+                options.readouts.push_back ({ *time, text, "--readout " + entry });
         }
         else if (arg.startsWith ("--") && parameterIds.contains (arg.substring (2)))
         {
             const auto id = arg.substring (2);
             const auto text = next();
             if (const auto value = plainValueFor (id, text))
-                options.changes.push_back ({ 0.0, id, *value });
+                options.changes.push_back ({ 0.0, id, *value, arg + " " + text });
             else if (error.isEmpty())
                 error = arg + " takes " + acceptedValues (id) + ", not " + quoted (text);
         }
@@ -297,10 +347,10 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
 
     options.view = view.value_or (makesVideo ? View::set : View::tube);
     options.framesPerSecond = framesPerSecond.value_or (PictureOptions::tubeFramesPerSecond);
-    if (frame.isNotEmpty() || makesVideo)
+    if (frame || makesVideo)
     {
-        options.frameWidth = frame == "1920x1080" ? 1920 : 1280;
-        options.frameHeight = frame == "1920x1080" ? 1080 : 720;
+        options.frameWidth = frame ? frame->x : 1280;
+        options.frameHeight = frame ? frame->y : 720;
     }
     const auto size = PictureOptions::viewSize (options.view);
     const auto zoom = options.effectiveZoom();
@@ -309,8 +359,14 @@ std::optional<PictureOptions> parsePictureOptions (const juce::StringArray& args
         error = "say where the picture goes: --out FILE.png, --every N --out-dir DIR, or --video FILE.mp4";
     else if (wantsFrames && (options.outDir == juce::File() || options.every < 1))
         error = options.outDir == juce::File() ? "--every needs --out-dir DIR" : "--out-dir needs --every N";
+    else if (options.out != juce::File() && ! options.out.hasFileExtension ("png"))
+        error = "--out " + options.out.getFullPathName() + ": the name must end in .png (for a video, use --video)";
+    else if (options.input != juce::File() && ! signalOptions.isEmpty())
+        error = signalOptions.joinIntoString (", ") + ": only for a generated signal, not with --input";
     else if (makesVideo && ! juce::StringArray { ".mp4", ".mov", ".mkv" }.contains (options.video.getFileExtension().toLowerCase()))
         error = "--video " + options.video.getFullPathName() + ": the name must end in .mp4, .mov or .mkv";
+    else if (qualityGiven && ! makesVideo)
+        error = "--quality is the video's; give --video FILE.mp4 too";
     else if (makesVideo && framesPerSecond && *framesPerSecond != 30.0 && *framesPerSecond != 60.0)
         error = "--fps with --video takes 30 or 60, not " + formatted (*framesPerSecond);
     else if (options.input == juce::File() && options.frequency >= options.sampleRate / 2.0)

@@ -11,6 +11,7 @@ struct ParameterChange
     double seconds = 0.0;
     juce::String id;
     float plainValue = 0.0f;
+    juce::String given; // as on the command line, for messages
 };
 
 /** What a frame shows: the picture tube alone or the whole front of the set. */
@@ -18,6 +19,14 @@ enum class View
 {
     tube,
     set
+};
+
+/** The encoder's trade between speed and fidelity for --video. */
+enum class Quality
+{
+    draft,
+    standard,
+    high
 };
 
 /** Everything the picture tool was asked to do, checked for range and consistency. */
@@ -44,6 +53,7 @@ struct PictureOptions
     {
         double seconds = 0.0;
         juce::String text;
+        juce::String given; // as on the command line, for messages
     };
     std::vector<Readout> readouts;
 
@@ -53,12 +63,16 @@ struct PictureOptions
     juce::File outDir;                  // or every n-th frame into this folder
     int every = 0;
     juce::File video;                   // or a video with the audio
+    Quality quality = Quality::standard;
 
     View view = View::tube;             // default: tube for pictures, set for a video
     int frameWidth = 0, frameHeight = 0; // the frame the view is centred on, 0: the view's own size
     std::optional<double> zoom;         // default: 1, or the largest that fits the frame
 
     bool quiet = false;
+
+    static constexpr int smallestFrameSide = 320;
+    static constexpr int longFrameSide = 3840, shortFrameSide = 2160; // 4K, either way round
 
     /** The view's size at zoom 1. */
     static juce::Point<int> viewSize (View view);

@@ -4,6 +4,7 @@
 #include "FrameComposer.h"
 #include "FrameFolder.h"
 #include "OutputFile.h"
+#include "Platform.h"
 #include "audio/PluginProcessor.h"
 #include "Progress.h"
 #include "SignalSource.h"
@@ -73,6 +74,20 @@ std::optional<Stretch> stretchFor (const PictureOptions& options, const SignalSo
     return stretch;
 }
 
+/** One line naming the first --set or --readout that comes after the run has ended,
+    which would otherwise be dropped without a word; empty when there is none. */
+juce::String changeAfterTheEnd (const PictureOptions& options, double runSeconds)
+{
+    const auto ends = ": comes after the run ends, " + juce::String (runSeconds, 2) + " s in";
+    for (const auto& change : options.changes)
+        if (change.seconds > runSeconds + roundingAllowance)
+            return change.given + ends;
+    for (const auto& readout : options.readouts)
+        if (readout.seconds > runSeconds + roundingAllowance)
+            return readout.given + ends;
+    return {};
+}
+
 /** Writes `seconds` of the source from `startSample` to a WAV file, for the video's sound. */
 bool writeAudio (SignalSource& source, juce::int64 startSample, double seconds, const juce::File& file, juce::String& error)
 {
@@ -90,7 +105,7 @@ bool writeAudio (SignalSource& source, juce::int64 startSample, double seconds, 
 
     source.seek (startSample);
     juce::AudioBuffer<float> block (2, blockSize);
-    for (auto left = (juce::int64) std::llround (seconds * source.sampleRate()); left > 0; left -= blockSize)
+    for (auto left = (juce::int64) std::llround (seconds * source.sampleRate()); left > 0 && platform::stopRequested() == 0; left -= blockSize)
     {
         block.setSize (2, (int) std::min<juce::int64> (blockSize, left), false, false, true);
         source.render (block);
@@ -100,7 +115,7 @@ bool writeAudio (SignalSource& source, juce::int64 startSample, double seconds, 
             return false;
         }
     }
-    return true;
+    return platform::stopRequested() == 0;
 }
 
 /** Feeds the processor the audio up to a moment of the run, in host-sized blocks;
@@ -140,38 +155,42 @@ private:
 };
 } // namespace
 
-bool runPicture (const PictureOptions& options, juce::String& error)
+RunResult runPicture (const PictureOptions& options, juce::String& error)
 {
+    const auto failed = [] { return platform::stopRequested() != 0 ? RunResult::stopped : RunResult::failed; };
+
     juce::StringArray notes;
     auto source = options.input == juce::File()
                       ? SignalSource::generated (options.signal, options.frequency, options.level, options.sampleRate)
                       : openAudioFile (options.input, notes, error);
     if (source == nullptr)
-        return false;
+        return failed();
 
     const auto stretch = stretchFor (options, *source, notes, error);
     if (! stretch)
-        return false;
+        return RunResult::wrongCommandLine;
+    if (error = changeAfterTheEnd (options, stretch->seconds); error.isNotEmpty())
+        return RunResult::wrongCommandLine;
 
     // Every output is checked before the work begins.
     if (options.out != juce::File())
         if (error = output::problemWithTarget ("--out", options.out, options.input); error.isNotEmpty())
-            return false;
+            return RunResult::failed;
 
     std::unique_ptr<FrameFolder> folder;
     if (options.outDir != juce::File())
     {
         folder = std::make_unique<FrameFolder> (options.outDir, options.input);
-        if (! folder->prepare (error))
-            return false;
+        if (! folder->prepare (notes, error))
+            return RunResult::failed;
     }
 
     std::unique_ptr<VideoPipe> video;
     if (options.video != juce::File())
     {
-        video = std::make_unique<VideoPipe> (options.video, options.input);
+        video = std::make_unique<VideoPipe> (options.video, options.input, options.quality);
         if (! video->check (error))
-            return false;
+            return RunResult::failed;
     }
 
     if (! options.quiet)
@@ -212,7 +231,7 @@ bool runPicture (const PictureOptions& options, juce::String& error)
     if (video != nullptr
         && (! writeAudio (*source, stretch->startSample, (double) frames / options.framesPerSecond, sound.getFile(), error)
             || ! video->start (composer.width(), composer.height(), (int) options.framesPerSecond, sound.getFile(), error)))
-        return false;
+        return failed();
 
     // The audio up to tick n of the run, counted in whole samples so that a run that
     // starts later in the audio feeds the processor the same blocks at the same ticks.
@@ -224,6 +243,9 @@ bool runPicture (const PictureOptions& options, juce::String& error)
 
     for (auto tick = (juce::int64) firstTick; tick <= ticks; ++tick)
     {
+        if (platform::stopRequested() != 0)
+            return RunResult::stopped;
+
         const auto seconds = (double) tick / PictureOptions::tubeFramesPerSecond;
         feed.feedUpTo (samplesAtTick (tick));
 
@@ -244,9 +266,9 @@ bool runPicture (const PictureOptions& options, juce::String& error)
 
             const auto& picture = composer.compose();
             if (toFolder && ! folder->write (picture, (int) nextFrame, error))
-                return false;
-            if (video != nullptr && ! video->write (picture, error))
-                return false;
+                return failed();
+            if (video != nullptr && ! video->write (picture, composer.tubeArea(), composer.backgroundVersion(), error))
+                return failed();
         }
 
         if (tick > 0)
@@ -254,12 +276,12 @@ bool runPicture (const PictureOptions& options, juce::String& error)
     }
 
     if (video != nullptr && ! video->finish (error))
-        return false;
+        return failed();
     if (folder != nullptr)
         folder->removeEarlierFrames();
     if (options.out != juce::File() && ! output::writePng (composer.compose(), "--out", options.out, options.input, error))
-        return false;
+        return failed();
 
     progress.finish();
-    return true;
+    return RunResult::done;
 }

@@ -22,6 +22,26 @@ enum class PathKind
 /** What stands at `path` itself (a symbolic link is reported as one, not followed). */
 PathKind kindOf (const juce::File& path);
 
+/** True when `path` leads (through any links) to a pipe, a socket or a device: something
+    that can be read only once, from its beginning to its end. */
+bool isStream (const juce::File& path);
+
+/** Reads `from` once, to its end, into the new file `to`. Fails with the reason in
+    `error` when it cannot, or when a stop is requested meanwhile. */
+bool copyStream (const juce::File& from, const juce::File& to, juce::String& error);
+
+/** From now on SIGINT and SIGTERM only request a stop: the work checks stopRequested()
+    and unwinds, removing what it had begun, and the program then ends by the signal
+    with endByStopSignal(). Blocking writes and waits return early when one arrives. */
+void catchStopSignals();
+
+/** The signal that asked the program to stop, or 0. */
+int stopRequested();
+
+/** Ends the program by the signal that asked it to stop, as if it had not been caught,
+    so that the shell and any caller see how it ended. */
+[[noreturn]] void endByStopSignal();
+
 /** True when both paths exist and lead to the same file (same device and inode). */
 bool isSameFile (const juce::File& a, const juce::File& b);
 
@@ -62,11 +82,13 @@ public:
     bool start (const juce::File& program, const juce::StringArray& arguments, bool feedStandardInput,
                 const juce::File& standardErrorFile, juce::String& error);
 
-    /** Writes to the child's standard input; false once it has stopped reading. */
+    /** Writes to the child's standard input; false once it has stopped reading, or when
+        a stop is requested. */
     bool write (const void* data, size_t bytes);
 
     /** Closes its standard input, waits for it to end and returns its exit code (or -1
-        when it was killed by a signal or never started). */
+        when it was killed by a signal or never started). When a stop is requested the
+        child is told to stop as well rather than to finish its work. */
     int finish();
 
 private:

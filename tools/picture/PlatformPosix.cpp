@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -24,6 +26,101 @@ PathKind kindOf (const juce::File& path)
     if (S_ISREG (info.st_mode)) return PathKind::regularFile;
     if (S_ISDIR (info.st_mode)) return PathKind::directory;
     return PathKind::other;
+}
+
+bool isStream (const juce::File& path)
+{
+    struct stat info {};
+    return ::stat (path.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode) && ! S_ISDIR (info.st_mode);
+}
+
+namespace
+{
+volatile std::sig_atomic_t stopSignal = 0;
+
+void requestStop (int signal)
+{
+    stopSignal = signal;
+}
+
+bool writeAll (int fd, const char* data, size_t bytes)
+{
+    while (bytes > 0)
+    {
+        const auto written = ::write (fd, data, bytes);
+        if (written < 0 && errno == EINTR && stopSignal == 0)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        bytes -= (size_t) written;
+    }
+    return true;
+}
+} // namespace
+
+bool copyStream (const juce::File& from, const juce::File& to, juce::String& error)
+{
+    const auto source = ::open (from.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+    {
+        error = "cannot be opened (" + juce::String (std::strerror (errno)) + ")";
+        return false;
+    }
+    const auto target = ::open (to.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (target < 0)
+    {
+        error = "cannot be copied to " + to.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")";
+        ::close (source);
+        return false;
+    }
+
+    std::vector<char> buffer (1 << 16);
+    auto ok = true;
+    for (;;)
+    {
+        const auto got = ::read (source, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR && stopSignal == 0)
+            continue;
+        if (got == 0)
+            break;
+        if (got < 0 || ! writeAll (target, buffer.data(), (size_t) got))
+        {
+            error = stopSignal != 0 ? "stopped while reading" : "cannot be read to its end (" + juce::String (std::strerror (errno)) + ")";
+            ok = false;
+            break;
+        }
+    }
+    ::close (source);
+    if (::close (target) != 0 && ok)
+    {
+        error = "cannot be copied to " + to.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")";
+        ok = false;
+    }
+    return ok;
+}
+
+void catchStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a blocking read, write or wait returns at once
+    ::sigaction (SIGINT, &action, nullptr);
+    ::sigaction (SIGTERM, &action, nullptr);
+}
+
+int stopRequested()
+{
+    return stopSignal;
+}
+
+void endByStopSignal()
+{
+    const auto signal = stopSignal != 0 ? (int) stopSignal : SIGTERM;
+    std::signal (signal, SIG_DFL);
+    ::raise (signal);
+    std::_Exit (128 + signal);
 }
 
 bool isSameFile (const juce::File& a, const juce::File& b)
@@ -140,18 +237,7 @@ bool ChildProgram::start (const juce::File& program, const juce::StringArray& ar
 
 bool ChildProgram::write (const void* data, size_t bytes)
 {
-    auto* next = static_cast<const char*> (data);
-    while (bytes > 0)
-    {
-        const auto written = ::write (inputPipe, next, bytes);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        next += written;
-        bytes -= (size_t) written;
-    }
-    return true;
+    return writeAll (inputPipe, static_cast<const char*> (data), bytes);
 }
 
 int ChildProgram::finish()
@@ -165,8 +251,13 @@ int ChildProgram::finish()
     if (processId < 0)
         return -1;
 
+    if (stopSignal != 0)
+        ::kill (processId, SIGTERM);
+
     int status = 0;
-    while (::waitpid (processId, &status, 0) < 0 && errno == EINTR) {}
+    while (::waitpid (processId, &status, 0) < 0 && errno == EINTR)
+        if (stopSignal != 0)
+            ::kill (processId, SIGTERM);
     processId = -1;
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
 }
