@@ -73,6 +73,22 @@ expect_run 0 "" --seconds 0.5 --fps 10 --every 2 --out-dir frames
 listing="$(cd frames && ls | tr '\n' ' ')"
 [[ "$listing" == "frame-00002.png frame-00004.png notes.txt " ]] || fail "frames/ holds: $listing"
 
+# A full disk is named as the cause, in one line, and the frame being written is removed:
+# on a small file system of its own, where user namespaces allow one.
+if unshare -rm true 2> /dev/null; then
+    mkdir small
+    unshare -rm bash -c 'mount -t tmpfs -o size=400k none small || exit
+        "$1" --quiet --seconds 1 --every 1 --out-dir small/frames > out.txt 2> err.txt
+        echo $? > code.txt
+        find small -name ".*partial*" > partial.txt' _ "$tool"
+    said="$(< err.txt)"
+    [[ "$(< code.txt)" == 1 && "$said" == *"cannot write the picture (No space left on device)" && "$said" != *$'\n'* ]] \
+        || fail "a full disk: exit $(< code.txt), said \"$said\""
+    [[ ! -s partial.txt ]] || fail "a full disk left a partial frame: $(< partial.txt)"
+else
+    echo "skip the full disk: this machine allows no user namespace for a small file system"
+fi
+
 leftovers="$(find . -name '.*partial*')"
 [[ -z "$leftovers" ]] || fail "temporary files left behind: $leftovers"
 
