@@ -2,8 +2,10 @@
 # Times vantorelle-picture making videos of a 60 s stereo track (the whole set at 60 fps,
 # H.264 through ffmpeg), three runs each, and prints the medians of the wall-clock time
 # and of the CPU time, the tool's own and the encoder's apart (ffmpeg runs through a
-# wrapper on PATH that notes its CPU time).
-# Usage: render_video.sh <vantorelle-picture> [work folder] [-- extra cases as "label|arguments"]
+# wrapper on PATH that notes its CPU time); then the time a PNG frame takes. A tool that
+# knows --quality also gets the other frame sizes and qualities, and the SSIM of each
+# quality against the lossless frames of the same 10 s.
+# Usage: render_video.sh <vantorelle-picture> [work folder] [extra cases as "label|arguments"]
 set -euo pipefail
 
 tool="$(realpath "$1")"
@@ -63,8 +65,53 @@ echo "== vantorelle-picture, 60 s stereo track, $(nproc) cores"
 measure "tube and audio only (no frames)" --input track.wav --out last.png
 measure "720p60, whole set" --input track.wav --frame 1280x720 --video track-720.mp4
 measure "1080p60, whole set" --input track.wav --frame 1920x1080 --video track-1080.mp4
+knows_quality=false
+"$tool" --help | grep -q -- --quality && knows_quality=true
+if $knows_quality; then
+    measure "vertical (1080x1920), whole set" --input track.wav --frame vertical --video track-vertical.mp4
+    measure "4k (3840x2160), whole set" --input track.wav --frame 4k --video track-4k.mp4
+    measure "1080p60, draft" --input track.wav --frame 1080p --quality draft --video track-draft.mp4
+    measure "1080p60, high" --input track.wav --frame 1080p --quality high --video track-high.mp4
+fi
 for entry in "$@"; do
     IFS='|' read -r label arguments <<< "$entry"
     read -r -a args <<< "$arguments"
     measure "$label" --input track.wav "${args[@]}"
 done
+
+# wall_of <arguments...>: the median wall-clock seconds of three runs.
+wall_of()
+{
+    for run in 1 2 3; do
+        local start end
+        start="$(date +%s.%N)"
+        "$tool" "$@" --quiet
+        end="$(date +%s.%N)"
+        awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+    done | sort -n | sed -n 2p
+}
+
+echo "== PNG frames: 10 s at 60 fps, the time each frame adds"
+for view in "tube|--view tube" "720p set|--view set --frame 1280x720" "1080p set|--view set --frame 1920x1080"; do
+    IFS='|' read -r label arguments <<< "$view"
+    read -r -a args <<< "$arguments"
+    without="$(wall_of --input track.wav --seconds 10 "${args[@]}" --out last.png)"
+    rm -rf frames
+    with="$(wall_of --input track.wav --seconds 10 "${args[@]}" --every 1 --out-dir frames)"
+    printf '%-10s %6.1f ms a frame   (%s s without frames, %s s with 600)\n' "$label" \
+        "$(awk -v a="$without" -v b="$with" 'BEGIN { print (b - a) / 600 * 1000 }')" "$without" "$with"
+done
+
+if $knows_quality; then
+    echo "== Qualities at 1080p60: SSIM against the lossless frames of the same 10 s"
+    rm -rf frames
+    "$tool" --input track.wav --seconds 10 --frame 1080p --view set --every 1 --out-dir frames --quiet
+    for quality in draft standard high; do
+        wall="$(wall_of --input track.wav --seconds 10 --frame 1080p --quality "$quality" --video "q-$quality.mp4")"
+        ssim="$(ffmpeg -v info -i "q-$quality.mp4" -framerate 60 -i frames/frame-%05d.png -lavfi \
+            "[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[ref];[0:v][ref]ssim" -f null - 2>&1 |
+            sed -n 's/.*All:\([0-9.]*\).*/\1/p')"
+        printf '%-9s SSIM %s   %5.2f s for 10 s (%4.2fx real time)   %6.1f MB\n' "$quality" "$ssim" "$wall" \
+            "$(awk -v w="$wall" 'BEGIN { print 10 / w }')" "$(awk -v b="$(stat -c %s "q-$quality.mp4")" 'BEGIN { print b / 1e6 }')"
+    done
+fi
