@@ -89,6 +89,13 @@ add_custom_command(TARGET Vantorelle_LV2 POST_BUILD
             -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/MendLv2Bundle.cmake"
     VERBATIM)
 
+# The LV2 library exports its own lv2_descriptor, which hands JUCE's on with the block
+# lengths some hosts send mended (see the file). JUCE's is renamed for this target only,
+# by the preprocessor, so the two do not clash; everything else of JUCE's wrapper is as
+# Debian ships it.
+target_sources(Vantorelle_LV2 PRIVATE Source/lv2/Lv2EntryPoint.cpp)
+target_compile_definitions(Vantorelle_LV2 PRIVATE lv2_descriptor=vantorelle_juce_lv2_descriptor)
+
 # The standalone app has its own entry point, which checks for a display first.
 target_sources(Vantorelle_Standalone PRIVATE Source/standalone/StandaloneMain.cpp)
 target_compile_definitions(Vantorelle_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)

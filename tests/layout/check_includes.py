@@ -29,6 +29,7 @@ ALLOWED = {
     "Source/tube/glass": TUBE_PART,
     "Source/editor": ["Source/tube/Tube.h", "Source/audio", "Source/broadcast", "kyt"],
     "Source/standalone": [],
+    "Source/lv2": [],
     "kyt": [],
     "tools/picture": ["Source", "kyt"],
 }
