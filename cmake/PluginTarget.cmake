@@ -2,6 +2,7 @@
 # "Vantorelle" that every format wrapper, test, benchmark and tool links.
 
 set(VANTORELLE_LV2_URI "https://brackwater.audio/plugins/vantorelle")
+set(VANTORELLE_PRODUCT_NAME "Vantorelle")
 
 set(vantorelle_formats LV2 VST3 Standalone)
 
@@ -12,7 +13,7 @@ if(VANTORELLE_AAX_SDK)
 endif()
 
 juce_add_plugin(Vantorelle
-    PRODUCT_NAME "Vantorelle"
+    PRODUCT_NAME "${VANTORELLE_PRODUCT_NAME}"
     PLUGIN_NAME "VANTORELLE"
     DESCRIPTION "VANTORELLE"
     VERSION 1.0.3
@@ -96,8 +97,11 @@ add_custom_command(TARGET Vantorelle_LV2 POST_BUILD
 target_sources(Vantorelle_LV2 PRIVATE Source/lv2/Lv2EntryPoint.cpp)
 target_compile_definitions(Vantorelle_LV2 PRIVATE lv2_descriptor=vantorelle_juce_lv2_descriptor)
 
-# The standalone app has its own entry point, which checks for a display first.
-target_sources(Vantorelle_Standalone PRIVATE Source/standalone/StandaloneMain.cpp)
+# The standalone app has its own entry point, which checks for a display first and adds
+# a notice to the window for when the app finds no audio device.
+target_sources(Vantorelle_Standalone PRIVATE
+    Source/standalone/StandaloneMain.cpp
+    Source/standalone/NoDeviceNotice.cpp)
 target_compile_definitions(Vantorelle_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
 if(UNIX AND NOT APPLE)
     find_package(X11 REQUIRED)
@@ -120,6 +124,20 @@ target_compile_definitions(Vantorelle PUBLIC
     # Debian's JUCE 7.0.5 does not take the LV2 URI from the plug-in definition; without
     # this the binary would name itself by its plain name and lilv hosts could not find it.
     JucePlugin_LV2URI="${VANTORELLE_LV2_URI}")
+
+# On Linux the standalone app plays through JACK (and PipeWire's JACK) as well as ALSA.
+# JUCE opens libjack itself when the app looks for devices, so building needs only JACK's
+# headers and the app still starts where JACK is not installed. Its JACK client, and so
+# its ports, are named after the product ("Vantorelle:in_1"), not after the plug-in's
+# display name, which JUCE would take otherwise.
+if(UNIX AND NOT APPLE)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(JACK REQUIRED jack)  # libjack-jackd2-dev; scripts/deps.sh installs it
+    target_include_directories(Vantorelle PUBLIC ${JACK_INCLUDE_DIRS})
+    target_compile_definitions(Vantorelle PUBLIC
+        JUCE_JACK=1
+        JUCE_JACK_CLIENT_NAME="${VANTORELLE_PRODUCT_NAME}")
+endif()
 
 target_link_libraries(Vantorelle
     PRIVATE

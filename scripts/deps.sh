@@ -12,6 +12,7 @@ packages=(
     # the framework and the libraries its modules use on Linux
     juce-modules-source libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libfreetype-dev libfontconfig1-dev libgl-dev
+    libjack-jackd2-dev  # JACK's headers for the standalone app (JUCE loads libjack when it runs)
     # run by vantorelle-picture for videos and audio formats other than WAV and AIFF
     # (and, with its ffprobe, by the tests that read those videos back)
     ffmpeg

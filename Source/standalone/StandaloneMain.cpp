@@ -1,4 +1,7 @@
-#include <juce_events/juce_events.h>
+#include "NoDeviceNotice.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <iostream>
 
@@ -6,9 +9,10 @@
  #include <X11/Xlib.h>
 #endif
 
-// The standalone app's entry point: JUCE's own, once it is clear there is a window system
-// to show the app on. Without one, JUCE's window creation crashes; a user who starts the
-// app from a terminal with no display should be told so instead.
+// The standalone app's entry point: JUCE's own app, once it is clear there is a window
+// system to show the app on (without one, JUCE's window creation crashes; a user who
+// starts the app from a terminal with no display should be told so instead), with a
+// notice in its window for when it finds no audio device.
 
 juce::JUCEApplicationBase* juce_CreateApplication(); // made by JUCE's standalone wrapper
 
@@ -25,6 +29,36 @@ bool windowSystemAvailable()
 #endif
     return true;
 }
+
+// JUCE's own lookup of the app's window; null once the window has gone.
+juce::StandalonePluginHolder* holder()
+{
+    return juce::StandalonePluginHolder::getInstance();
+}
+
+void addNoDeviceNotice()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        if (auto* window = dynamic_cast<juce::StandaloneFilterWindow*> (desktop.getComponent (i)))
+        {
+            NoDeviceNotice::addTo (
+                *window,
+                [] { return holder() == nullptr || holder()->deviceManager.getCurrentAudioDevice() != nullptr; },
+                [] { if (auto* h = holder()) h->showAudioSettingsDialog(); });
+            return;
+        }
+    }
+}
+
+juce::JUCEApplicationBase* createApplication()
+{
+    // JUCE's app makes its window, and opens the audio device, in its initialise(), before
+    // the message loop starts; the notice joins the window on the loop's first turn.
+    juce::MessageManager::callAsync (addNoDeviceNotice);
+    return juce_CreateApplication();
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -35,6 +69,6 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

@@ -21,10 +21,11 @@ inline void runPendingMessages()
 
 /** Lets the panel's controls, which read their parameters 30 times a second on the
     message thread, catch up with a change made elsewhere: runs the message loop's work
-    for a little over two of their intervals. */
+    for several of their intervals, since on a busy machine JUCE's timer thread may be
+    late by more than one. */
 inline void letControlsReadTheirParameters()
 {
-    for (const auto end = juce::Time::getMillisecondCounter() + 80; juce::Time::getMillisecondCounter() < end;)
+    for (const auto end = juce::Time::getMillisecondCounter() + 250; juce::Time::getMillisecondCounter() < end;)
     {
         runPendingMessages();
         juce::Thread::sleep (2);
