@@ -32,13 +32,13 @@ chmod +x wrapper/ffmpeg
 
 seconds_of() { awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.2f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'; }
 
-# measure <label> <arguments...>
+# measure <label> <runs> <arguments...>: the medians of that many runs
 measure()
 {
-    local label="$1"
-    shift
+    local label="$1" runs="$2"
+    shift 2
     local walls=() tools=() encoders=()
-    for run in 1 2 3; do
+    for ((run = 1; run <= runs; ++run)); do
         : > encoder-times
         local before after start end
         before="$(awk '{ print $16 + $17 }' /proc/$$/stat)"
@@ -54,29 +54,31 @@ measure()
         tools+=("$(awk -v a="$all" -v e="$encoder" 'BEGIN { printf "%.2f", a - e }')")
     done
     local wall tool_cpu encoder_cpu
-    wall="$(printf '%s\n' "${walls[@]}" | sort -n | sed -n 2p)"
-    tool_cpu="$(printf '%s\n' "${tools[@]}" | sort -n | sed -n 2p)"
-    encoder_cpu="$(printf '%s\n' "${encoders[@]}" | sort -n | sed -n 2p)"
+    local middle=$(((runs + 1) / 2))
+    wall="$(printf '%s\n' "${walls[@]}" | sort -n | sed -n "${middle}p")"
+    tool_cpu="$(printf '%s\n' "${tools[@]}" | sort -n | sed -n "${middle}p")"
+    encoder_cpu="$(printf '%s\n' "${encoders[@]}" | sort -n | sed -n "${middle}p")"
     printf '%-34s wall %6.2f s (%4.2fx real time)   tool CPU %6.2f s   encoder CPU %6.2f s   walls: %s\n' "$label" "$wall" \
         "$(awk -v w="$wall" 'BEGIN { printf "%.2f", 60 / w }')" "$tool_cpu" "$encoder_cpu" "${walls[*]}"
 }
 
 echo "== vantorelle-picture, 60 s stereo track, $(nproc) cores"
-measure "tube and audio only (no frames)" --input track.wav --out last.png
-measure "720p60, whole set" --input track.wav --frame 1280x720 --video track-720.mp4
-measure "1080p60, whole set" --input track.wav --frame 1920x1080 --video track-1080.mp4
+measure "tube and audio only (no frames)" 3 --input track.wav --out last.png
+measure "720p60, whole set" 3 --input track.wav --frame 1280x720 --video track-720.mp4
+measure "1080p60, whole set" 3 --input track.wav --frame 1920x1080 --video track-1080.mp4
 knows_quality=false
 "$tool" --help | grep -q -- --quality && knows_quality=true
 if $knows_quality; then
-    measure "vertical (1080x1920), whole set" --input track.wav --frame vertical --video track-vertical.mp4
-    measure "4k (3840x2160), whole set" --input track.wav --frame 4k --video track-4k.mp4
-    measure "1080p60, draft" --input track.wav --frame 1080p --quality draft --video track-draft.mp4
-    measure "1080p60, high" --input track.wav --frame 1080p --quality high --video track-high.mp4
+    # Reported rather than held to a target: one run each.
+    measure "vertical (1080x1920), whole set" 1 --input track.wav --frame vertical --video track-vertical.mp4
+    measure "4k (3840x2160), whole set" 1 --input track.wav --frame 4k --video track-4k.mp4
+    measure "1080p60, draft" 1 --input track.wav --frame 1080p --quality draft --video track-draft.mp4
+    measure "1080p60, high" 1 --input track.wav --frame 1080p --quality high --video track-high.mp4
 fi
 for entry in "$@"; do
     IFS='|' read -r label arguments <<< "$entry"
     read -r -a args <<< "$arguments"
-    measure "$label" --input track.wav "${args[@]}"
+    measure "$label" 3 --input track.wav "${args[@]}"
 done
 
 # wall_of <arguments...>: the median wall-clock seconds of three runs.
@@ -91,15 +93,15 @@ wall_of()
     done | sort -n | sed -n 2p
 }
 
-echo "== PNG frames: 10 s at 60 fps, the time each frame adds"
+echo "== PNG frames: 3 s at 60 fps, the time each frame adds"
 for view in "tube|--view tube" "720p set|--view set --frame 1280x720" "1080p set|--view set --frame 1920x1080"; do
     IFS='|' read -r label arguments <<< "$view"
     read -r -a args <<< "$arguments"
-    without="$(wall_of --input track.wav --seconds 10 "${args[@]}" --out last.png)"
+    without="$(wall_of --input track.wav --seconds 3 "${args[@]}" --out last.png)"
     rm -rf frames
-    with="$(wall_of --input track.wav --seconds 10 "${args[@]}" --every 1 --out-dir frames)"
-    printf '%-10s %6.1f ms a frame   (%s s without frames, %s s with 600)\n' "$label" \
-        "$(awk -v a="$without" -v b="$with" 'BEGIN { print (b - a) / 600 * 1000 }')" "$without" "$with"
+    with="$(wall_of --input track.wav --seconds 3 "${args[@]}" --every 1 --out-dir frames)"
+    printf '%-10s %6.1f ms a frame   (%s s without frames, %s s with 180)\n' "$label" \
+        "$(awk -v a="$without" -v b="$with" 'BEGIN { print (b - a) / 180 * 1000 }')" "$without" "$with"
 done
 
 if $knows_quality; then

@@ -40,6 +40,37 @@ inline std::uint8_t luma (std::uint32_t p)
 {
     return (std::uint8_t) ((yR * red (p) + yG * green (p) + yB * blue (p) + lumaOffset) >> fractionBits);
 }
+
+// The two loops below are most of the tool's own time for a video. They are kept plain
+// so that the compiler vectorises them, and built for AVX2 as well where the machine has
+// it (chosen when the program starts).
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define VECTORISED_FOR_EACH_MACHINE __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define VECTORISED_FOR_EACH_MACHINE
+#endif
+
+VECTORISED_FOR_EACH_MACHINE
+void lumaRow (const std::uint32_t* pixels, std::uint8_t* into, int count)
+{
+    for (int i = 0; i < count; ++i)
+        into[i] = luma (pixels[i]);
+}
+
+/** Cb and Cr for `pairs` two-by-two blocks of two rows. */
+VECTORISED_FOR_EACH_MACHINE
+void chromaRow (const std::uint32_t* upper, const std::uint32_t* lower, std::uint8_t* cb, std::uint8_t* cr, int pairs)
+{
+    for (int i = 0; i < pairs; ++i)
+    {
+        const auto a = upper[2 * i], b = upper[2 * i + 1], c = lower[2 * i], d = lower[2 * i + 1];
+        const auto r = red (a) + red (b) + red (c) + red (d);
+        const auto g = green (a) + green (b) + green (c) + green (d);
+        const auto bl = blue (a) + blue (b) + blue (c) + blue (d);
+        cb[i] = (std::uint8_t) ((cbR * r + cbG * g + cbB * bl + chromaOffset) >> fractionBits);
+        cr[i] = (std::uint8_t) ((crR * r + crG * g + crB * bl + chromaOffset) >> fractionBits);
+    }
+}
 } // namespace
 
 Bt709Frame::Bt709Frame (int frameWidth, int frameHeight)
@@ -61,28 +92,16 @@ void Bt709Frame::convert (const juce::Image& picture, juce::Rectangle<int> area)
     auto* cbPlane = lumaPlane + (size_t) width * (size_t) height;
     auto* crPlane = cbPlane + (size_t) (width / 2) * (size_t) (height / 2);
 
+    const auto x = area.getX(), count = area.getWidth();
     for (int y = area.getY(); y < area.getBottom(); y += 2)
     {
-        const auto* upper = reinterpret_cast<const std::uint32_t*> (pixels.getLinePointer (y));
-        const auto* lower = reinterpret_cast<const std::uint32_t*> (pixels.getLinePointer (y + 1));
-        auto* upperLuma = lumaPlane + (size_t) y * (size_t) width;
-        auto* lowerLuma = upperLuma + width;
-        auto* cb = cbPlane + (size_t) (y / 2) * (size_t) (width / 2);
-        auto* cr = crPlane + (size_t) (y / 2) * (size_t) (width / 2);
+        const auto* upper = reinterpret_cast<const std::uint32_t*> (pixels.getLinePointer (y)) + x;
+        const auto* lower = reinterpret_cast<const std::uint32_t*> (pixels.getLinePointer (y + 1)) + x;
+        auto* upperLuma = lumaPlane + (size_t) y * (size_t) width + x;
+        lumaRow (upper, upperLuma, count);
+        lumaRow (lower, upperLuma + width, count);
 
-        for (int x = area.getX(); x < area.getRight(); x += 2)
-        {
-            const auto a = upper[x], b = upper[x + 1], c = lower[x], d = lower[x + 1];
-            upperLuma[x] = luma (a);
-            upperLuma[x + 1] = luma (b);
-            lowerLuma[x] = luma (c);
-            lowerLuma[x + 1] = luma (d);
-
-            const auto r = red (a) + red (b) + red (c) + red (d);
-            const auto g = green (a) + green (b) + green (c) + green (d);
-            const auto bl = blue (a) + blue (b) + blue (c) + blue (d);
-            cb[x / 2] = (std::uint8_t) ((cbR * r + cbG * g + cbB * bl + chromaOffset) >> fractionBits);
-            cr[x / 2] = (std::uint8_t) ((crR * r + crG * g + crB * bl + chromaOffset) >> fractionBits);
-        }
+        const auto chromaOffsetInPlane = (size_t) (y / 2) * (size_t) (width / 2) + (size_t) (x / 2);
+        chromaRow (upper, lower, cbPlane + chromaOffsetInPlane, crPlane + chromaOffsetInPlane, count / 2);
     }
 }
