@@ -24,19 +24,10 @@ videos=(
     "small.mp4|--seconds 0.5 --frame 322x480 --view tube|322x480|60/1|30|0.5"
 )
 
-# The top-level boxes of an MP4 or MOV file, in order.
+# The order in which ffprobe meets an MP4 or MOV file's index (moov) and media (mdat).
 boxes()
 {
-    python3 - "$1" << 'END'
-import struct, sys
-with open(sys.argv[1], "rb") as f:
-    while header := f.read(8):
-        size, kind = struct.unpack(">I4s", header)
-        if size == 1:
-            size = struct.unpack(">Q", f.read(8))[0] - 8
-        print(kind.decode("latin-1"), end=" ")
-        f.seek(size - 8, 1)
-END
+    ffprobe -v trace "$1" 2>&1 | grep -o "type:'\(moov\|mdat\)'" | sed "s/type:'\(.*\)'/\1/" | tr '\n' ' '
 }
 
 make_audio song.wav 3

@@ -1,5 +1,6 @@
 #include "Bt709Frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -71,6 +72,11 @@ void chromaRow (const std::uint32_t* upper, const std::uint32_t* lower, std::uin
         cr[i] = (std::uint8_t) ((crR * r + crG * g + crB * bl + chromaOffset) >> fractionBits);
     }
 }
+juce::Rectangle<int> widenedToEven (juce::Rectangle<int> area)
+{
+    return juce::Rectangle<int>::leftTopRightBottom (area.getX() & ~1, area.getY() & ~1,
+                                                     area.getRight() + (area.getRight() & 1), area.getBottom() + (area.getBottom() & 1));
+}
 } // namespace
 
 Bt709Frame::Bt709Frame (int frameWidth, int frameHeight)
@@ -79,29 +85,71 @@ Bt709Frame::Bt709Frame (int frameWidth, int frameHeight)
     jassert (width % 2 == 0 && height % 2 == 0);
 }
 
-void Bt709Frame::convert (const juce::Image& picture, juce::Rectangle<int> area)
+void Bt709Frame::convert (const juce::Image& background, const juce::Image& picture, juce::Point<int> at, bool whole)
 {
-    jassert (picture.getWidth() == width && picture.getHeight() == height && picture.getFormat() == juce::Image::ARGB);
+    jassert (background.getWidth() == width && background.getHeight() == height);
+    jassert (background.getFormat() == juce::Image::ARGB && picture.getFormat() == juce::Image::ARGB);
 
-    const auto left = area.getX() & ~1, top = area.getY() & ~1;
-    area = juce::Rectangle<int>::leftTopRightBottom (left, top, area.getRight() + (area.getRight() & 1), area.getBottom() + (area.getBottom() & 1))
-               .getIntersection ({ width, height });
+    const juce::Rectangle<int> frame { width, height };
+    auto shown = picture.getBounds().translated (at.x, at.y).getIntersection (frame);
+    if (shown.isEmpty())
+        shown = {};
+    const auto area = whole ? frame : widenedToEven (shown).getIntersection (frame);
 
-    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData under (background, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData over (picture, juce::Image::BitmapData::readOnly);
+
+    // Where pixel x of row y comes from: the picture within its area, the background elsewhere.
+    const auto row = [&] (int y, int x, bool inPicture)
+    {
+        return inPicture ? reinterpret_cast<const std::uint32_t*> (over.getLinePointer (y - at.y)) + (x - at.x)
+                         : reinterpret_cast<const std::uint32_t*> (under.getLinePointer (y)) + x;
+    };
+    const auto rowShowsPicture = [&] (int y) { return y >= shown.getY() && y < shown.getBottom(); };
+    const auto pixel = [&] (int x, int y) { return *row (y, x, rowShowsPicture (y) && x >= shown.getX() && x < shown.getRight()); };
+
     auto* lumaPlane = planes.data();
     auto* cbPlane = lumaPlane + (size_t) width * (size_t) height;
     auto* crPlane = cbPlane + (size_t) (width / 2) * (size_t) (height / 2);
 
-    const auto x = area.getX(), count = area.getWidth();
+    // Columns of whole two-by-two blocks: left of the picture, within it, right of it; a
+    // block that straddles either edge of the picture is taken pixel by pixel.
+    const auto left = area.getX(), right = area.getRight();
+    const auto pictureLeft = std::clamp (shown.getX(), left, right), pictureRight = std::clamp (shown.getRight(), pictureLeft, right);
+    const auto innerLeft = (pictureLeft + 1) & ~1, innerRight = std::max (innerLeft, pictureRight & ~1);
+
     for (int y = area.getY(); y < area.getBottom(); y += 2)
     {
-        const auto* upper = reinterpret_cast<const std::uint32_t*> (pixels.getLinePointer (y)) + x;
-        const auto* lower = reinterpret_cast<const std::uint32_t*> (pixels.getLinePointer (y + 1)) + x;
-        auto* upperLuma = lumaPlane + (size_t) y * (size_t) width + x;
-        lumaRow (upper, upperLuma, count);
-        lumaRow (lower, upperLuma + width, count);
+        for (const auto lineY : { y, y + 1 })
+        {
+            auto* luma = lumaPlane + (size_t) lineY * (size_t) width;
+            const auto inPicture = rowShowsPicture (lineY);
+            lumaRow (row (lineY, left, false), luma + left, pictureLeft - left);
+            lumaRow (row (lineY, pictureLeft, inPicture), luma + pictureLeft, pictureRight - pictureLeft);
+            lumaRow (row (lineY, pictureRight, false), luma + pictureRight, right - pictureRight);
+        }
 
-        const auto chromaOffsetInPlane = (size_t) (y / 2) * (size_t) (width / 2) + (size_t) (x / 2);
-        chromaRow (upper, lower, cbPlane + chromaOffsetInPlane, crPlane + chromaOffsetInPlane, count / 2);
+        const auto chromaRowStart = (size_t) (y / 2) * (size_t) (width / 2);
+        auto* cb = cbPlane + chromaRowStart;
+        auto* cr = crPlane + chromaRowStart;
+        const auto blocks = [&] (int from, int to, bool inPicture)
+        {
+            if (to > from)
+                chromaRow (row (y, from, inPicture && rowShowsPicture (y)), row (y + 1, from, inPicture && rowShowsPicture (y + 1)),
+                           cb + from / 2, cr + from / 2, (to - from) / 2);
+        };
+        const auto straddlingBlock = [&] (int x)
+        {
+            const std::uint32_t upper[] { pixel (x, y), pixel (x + 1, y) }, lower[] { pixel (x, y + 1), pixel (x + 1, y + 1) };
+            chromaRow (upper, lower, cb + x / 2, cr + x / 2, 1);
+        };
+
+        blocks (left, pictureLeft & ~1, false);
+        if (innerLeft != (pictureLeft & ~1))
+            straddlingBlock (pictureLeft & ~1);
+        blocks (innerLeft, innerRight, true);
+        if (innerRight < ((pictureRight + 1) & ~1))
+            straddlingBlock (innerRight);
+        blocks ((pictureRight + 1) & ~1, right, false);
     }
 }

@@ -15,9 +15,11 @@ class Bt709Frame
 public:
     Bt709Frame (int width, int height);
 
-    /** Converts `area` of `picture` (an opaque ARGB image of this frame's size), widened
-        to even bounds, since each Cb and Cr sample covers two by two pixels. */
-    void convert (const juce::Image& picture, juce::Rectangle<int> area);
+    /** Converts `picture` laid over `background` (an opaque ARGB image of this frame's
+        size) with its top left at `at`: the whole frame when `whole`, otherwise only the
+        picture's area, widened to even bounds since each Cb and Cr sample covers two by
+        two pixels. The picture is read where it lies and never copied into the frame. */
+    void convert (const juce::Image& background, const juce::Image& picture, juce::Point<int> at, bool whole);
 
     /** The three planes, one after the other, as ffmpeg's yuv420p reads them. */
     const std::uint8_t* data() const noexcept { return planes.data(); }

@@ -9,20 +9,18 @@
 
 namespace
 {
-/** Copies `picture` into `into` with its top left at `at`, cut to `into`'s bounds;
-    returns the area of `into` it covered. */
-juce::Rectangle<int> copyPixels (const juce::Image& picture, juce::Image& into, juce::Point<int> at)
+/** Copies `picture` into `into` with its top left at `at`, cut to `into`'s bounds. */
+void copyPixels (const juce::Image& picture, juce::Image& into, juce::Point<int> at)
 {
     const auto area = picture.getBounds().translated (at.x, at.y).getIntersection (into.getBounds());
     if (area.isEmpty())
-        return area;
+        return;
 
     const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (into, juce::Image::BitmapData::writeOnly);
     for (int y = area.getY(); y < area.getBottom(); ++y)
         std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX() - at.x, y - at.y),
                      (size_t) area.getWidth() * 4);
-    return area;
 }
 } // namespace
 
@@ -84,17 +82,20 @@ void FrameComposer::drawPanelIfChanged()
     g.drawImageAt (panelPicture, viewOrigin.x, viewOrigin.y);
 }
 
-const juce::Image& FrameComposer::compose()
+void FrameComposer::prepare()
 {
-    if (canvas.isNull())
-    {
-        lastTubeArea = tube.frame().getBounds();
-        return tube.frame();
-    }
-
     if (content != nullptr)
         drawPanelIfChanged();
 
-    lastTubeArea = copyPixels (zoom == 1.0f ? tube.frame() : scaler.scale (tube.frame(), zoom, tubePhase), canvas, tubeOrigin);
+    tubeLayer = zoom == 1.0f ? &tube.frame() : &scaler.scale (tube.frame(), zoom, tubePhase);
+}
+
+const juce::Image& FrameComposer::compose()
+{
+    prepare();
+    if (canvas.isNull())
+        return *tubeLayer;
+
+    copyPixels (*tubeLayer, canvas, tubeOrigin);
     return canvas;
 }

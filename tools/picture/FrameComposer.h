@@ -21,12 +21,18 @@ public:
     /** The frame for the tube's current picture. */
     const juce::Image& compose();
 
+    /** Readies the frame's two layers for the tube's current picture without putting
+        them together, which a video has no need of: background() and tubePicture() at
+        tubePosition(). compose() does this too. */
+    void prepare();
+
+    /** Everything around the tube (the frame, or the tube's own frame alone). */
+    const juce::Image& background() const noexcept { return canvas.isNull() ? *tubeLayer : canvas; }
+    const juce::Image& tubePicture() const noexcept { return *tubeLayer; }
+    juce::Point<int> tubePosition() const noexcept { return canvas.isNull() ? juce::Point<int>() : tubeOrigin; }
+
     int width() const;
     int height() const;
-
-    /** The part of the frame the last compose() changed when its background (everything
-        around the tube) is still as it was: the tube's area. */
-    juce::Rectangle<int> tubeArea() const noexcept { return lastTubeArea; }
 
     /** Goes up each time the background is drawn afresh (the panel after a parameter
         change); a copy of the frame made at another count must be taken whole. */
@@ -45,7 +51,7 @@ private:
     juce::Point<int> viewOrigin;                // where the view's top left lies in the frame
     juce::Point<int> tubeOrigin;                // the device pixel the scaled tube starts at
     juce::Point<float> tubePhase;
-    juce::Rectangle<int> lastTubeArea;
+    const juce::Image* tubeLayer = nullptr;     // the tube's picture at the frame's scale
     int backgroundDrawings = 0;
     pixels::PictureScaler scaler;
 };

@@ -264,10 +264,14 @@ RunResult runPicture (const PictureOptions& options, juce::String& error)
             if (! toFolder && video == nullptr)
                 continue;
 
-            const auto& picture = composer.compose();
-            if (toFolder && ! folder->write (picture, (int) nextFrame, error))
+            // A video takes the tube's picture and what is around it apart, and needs no
+            // frame put together.
+            if (toFolder && ! folder->write (composer.compose(), (int) nextFrame, error))
                 return failed();
-            if (video != nullptr && ! video->write (picture, composer.tubeArea(), composer.backgroundVersion(), error))
+            if (! toFolder)
+                composer.prepare();
+            if (video != nullptr
+                && ! video->write (composer.background(), composer.tubePicture(), composer.tubePosition(), composer.backgroundVersion(), error))
                 return failed();
         }
 

@@ -87,7 +87,8 @@ juce::String VideoPipe::stoppedError() const
     return juce::String (option) + " " + target.getFullPathName() + ": ffmpeg stopped" + lastWordOfFfmpeg();
 }
 
-bool VideoPipe::write (const juce::Image& frame, juce::Rectangle<int> changedArea, int backgroundVersion, juce::String& error)
+bool VideoPipe::write (const juce::Image& background, const juce::Image& picture, juce::Point<int> at, int backgroundVersion,
+                       juce::String& error)
 {
     auto& slot = slots[(size_t) nextToFill];
     {
@@ -101,8 +102,8 @@ bool VideoPipe::write (const juce::Image& frame, juce::Rectangle<int> changedAre
     }
 
     // The slot last held the frame before the previous one: when the background has not
-    // been redrawn since, only the tube's area differs.
-    slot.frame->convert (frame, slot.backgroundVersion == backgroundVersion ? changedArea : frame.getBounds());
+    // been redrawn since, only the picture's area differs.
+    slot.frame->convert (background, picture, at, slot.backgroundVersion != backgroundVersion);
     slot.backgroundVersion = backgroundVersion;
 
     {

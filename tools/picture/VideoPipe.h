@@ -29,9 +29,11 @@ public:
     /** Starts ffmpeg for frames of `width` × `height` (both even) at `framesPerSecond`. */
     bool start (int width, int height, int framesPerSecond, const juce::File& audio, juce::String& error);
 
-    /** Sends one frame, the size given to start(). Only `changed` differs from the frame
-        before, unless `backgroundVersion` differs from the one that frame was sent with. */
-    bool write (const juce::Image& frame, juce::Rectangle<int> changed, int backgroundVersion, juce::String& error);
+    /** Sends one frame, the size given to start(): `picture` over `background` at `at`.
+        Only the picture's area differs from the frame before, unless `backgroundVersion`
+        differs from the one that frame was sent with. */
+    bool write (const juce::Image& background, const juce::Image& picture, juce::Point<int> at, int backgroundVersion,
+                juce::String& error);
 
     /** Waits for ffmpeg to finish and moves the video into place. */
     bool finish (juce::String& error);
