@@ -31,6 +31,8 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 echo "== The plug-in validator"
 if [[ -n "$pluginval_source" && -x "$pluginval_source/build.sh" ]]; then
     tests/pluginval/validate.sh "$pluginval_source" build
+elif [[ -n "$pluginval_source" ]]; then
+    echo "pluginval skipped: $pluginval_source holds no build.sh"
 else
     echo "pluginval skipped: give its source folder with --pluginval to include it"
 fi
