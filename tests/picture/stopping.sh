@@ -12,11 +12,14 @@ mkdir "$TMPDIR"
 before="$(sha256sum clip.mp4 still.png)"
 
 # stop_midway <signal> <a file name pattern> <arguments>...: starts a long run and
-# signals it once a file matching the pattern has been written to.
+# signals it once a file matching the pattern has been written to. The file must be this
+# run's own: a shell's background job starts with SIGINT ignored until the tool sets up
+# its handler, so a signal sent on a file left by an earlier run could be lost.
 stop_midway()
 {
     local signal="$1" written="$2"
     shift 2
+    [[ -z "$(find . -path "$written")" ]] || fail "$*: $written is there before the run"
     "$tool" --quiet "$@" &
     local pid=$!
     for _ in $(seq 100); do
@@ -25,6 +28,15 @@ stop_midway()
     done
     [[ -n "$(find . -path "$written")" ]] || fail "$*: never began writing"
     kill -s "$signal" "$pid"
+    # A run that misses the signal would go on for ten minutes: say so and end it.
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2> /dev/null; then
+        fail "$* went on for 30 s after SIG$signal"
+        kill -s KILL "$pid"
+    fi
     wait "$pid"
     local code=$?
     local expected=$((128 + $(kill -l "$signal")))
@@ -33,7 +45,7 @@ stop_midway()
 
 for signal in TERM INT; do
     stop_midway "$signal" './.clip.partial-*' --seconds 600 --video clip.mp4
-    stop_midway "$signal" './frames/frame-00010.png' --seconds 600 --every 1 --out-dir frames
+    stop_midway "$signal" "./frames-$signal/frame-00010.png" --seconds 600 --every 1 --out-dir "frames-$signal"
 done
 
 leftovers="$(find . -name '.*partial*'; find "$TMPDIR" -mindepth 1)"
