@@ -16,16 +16,8 @@ start_xvfb 1280x1024x24
 
 fail() { echo "FAILED: $*"; cat "$work/jack.log" "$work/jalv.log" 2>/dev/null || true; exit 1; }
 
-# A private JACK server, so nothing else on the machine is touched. JACK keeps a name in its
-# server registry, which holds only a few, even after the server has gone; one fixed name
-# reuses the same entry run after run.
-export JACK_DEFAULT_SERVER="vantorelle-test"
-JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
-jack_pid=$!
-# The JACK server is waited for, so that the next run can take its name.
-trap 'kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; cleanup' EXIT
-sleep 1
-kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server did not start"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/jack.sh" vantorelle-test
+start_jack || fail "the JACK server did not start"
 
 # A private HOME holds no stored zoom, so the editor opens at 0.9x.
 HOME="$work" LV2_PATH="$lv2_folder" jalv.gtk3 "$uri" >"$work/jalv.log" 2>&1 &

@@ -19,6 +19,7 @@ mkdir -p "$shots"
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/../support/xvfb.sh"
 source "$here/no_device_notice.sh"
+source "$here/../support/jack.sh" vantorelle-standalone-test
 start_xvfb 1280x1024x24
 
 fail() {
@@ -29,16 +30,10 @@ fail() {
     exit 1
 }
 
-# A private JACK server with a name of this test's own. It runs synchronously, waiting for
-# every client to finish each period before the next (for up to 10 s): on a busy machine,
-# a late client then delays the dummy back end instead of losing a period of the signal.
-# The server is waited for on exit, so that the next run can take the name again.
-export JACK_DEFAULT_SERVER="vantorelle-standalone-test"
-JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime --sync --timeout 10000 -n "$JACK_DEFAULT_SERVER" \
-    -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
-jack_pid=$!
-trap 'kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; cleanup' EXIT
-jack_wait --wait --timeout 10 >/dev/null 2>&1 || fail "the JACK server did not start"
+# The server runs synchronously, waiting for every client to finish each period before
+# the next (for up to 10 s): on a busy machine, a late client then delays the dummy back
+# end instead of losing a period of the signal.
+start_jack --sync --timeout 10000 || fail "the JACK server did not start"
 
 # The settings a user leaves after choosing JACK and its "system" device in the app's
 # audio settings and unticking "Mute audio input" (JUCE's standalone keeps them in
@@ -60,10 +55,7 @@ app_pid=$!
 wait_for_window VANTORELLE || fail "the app showed no window"
 
 # Its ports, named after the app, each connected to the server's hardware port.
-for _ in $(seq 100); do
-    jack_lsp 2>/dev/null | grep -qx "Vantorelle:out_2" && break
-    sleep 0.1
-done
+wait_for_port Vantorelle:out_2 || true
 ports="$(jack_lsp 2>/dev/null | grep -v '^system:' || true)"
 echo "the app's ports:" $ports
 [[ "$ports" == $'Vantorelle:in_1\nVantorelle:in_2\nVantorelle:out_1\nVantorelle:out_2' ]] \

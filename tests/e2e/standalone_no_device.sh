@@ -21,6 +21,7 @@ mkdir -p "$shots"
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/../support/xvfb.sh"
 source "$here/no_device_notice.sh"
+source "$here/../support/jack.sh" vantorelle-no-device-test
 start_xvfb 1280x1024x24
 
 fail() {
@@ -56,9 +57,6 @@ grep -q libjack <<<"$needed" && fail "the app is linked to libjack, so it cannot
 
 : >"$work/alsa.conf"
 export ALSA_CONFIG_PATH="$work/alsa.conf"
-export JACK_DEFAULT_SERVER="vantorelle-no-device-test"
-jack_pid=""
-trap '[[ -n "$jack_pid" ]] && { kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; }; cleanup' EXIT
 [[ "$(jack_wait --check 2>/dev/null)" == "not running" ]] || fail "a JACK server named $JACK_DEFAULT_SERVER is already running"
 
 HOME="$work" "$app" >"$work/app.log" 2>&1 &
@@ -86,9 +84,7 @@ xdotool search --name "^No audio device\$" >/dev/null 2>&1 && fail "the explanat
 
 # Now a JACK server starts, and the user chooses it in the settings, where JUCE's dialog
 # lists the device types, and then JACK's devices, in drop-down lists.
-JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
-jack_pid=$!
-jack_wait --wait --timeout 10 >/dev/null 2>&1 || fail "the JACK server did not start"
+start_jack || fail "the JACK server did not start"
 
 click_in "$settings" 300 60   # "Audio device type"
 click_in "$settings" 300 110  # its second entry, JACK
@@ -96,10 +92,7 @@ click_in "$settings" 280 104  # "Output"
 click_in "$settings" 220 130  # its first entry, JACK's "system"
 import -display "$DISPLAY" -window root "$shots/standalone_no_device_settings.png"
 
-for _ in $(seq 50); do
-    jack_lsp 2>/dev/null | grep -qx "Vantorelle:out_2" && break
-    sleep 0.1
-done
+wait_for_port Vantorelle:out_2 || true
 ports="$(jack_lsp 2>/dev/null | grep '^Vantorelle:' || true)"
 echo "the app's ports:" $ports
 [[ "$ports" == $'Vantorelle:out_1\nVantorelle:out_2' ]] || fail "expected the ports Vantorelle:out_1 and out_2, found: $ports"
