@@ -5,6 +5,7 @@
 // on the message thread. The audio must come out exactly as it went in. Runs under
 // AddressSanitizer and, shorter, under ThreadSanitizer, on an X display.
 
+#include "AutomationThread.h"
 #include "BuiltPlugins.h"
 #include "PendingMessages.h"
 
@@ -121,34 +122,6 @@ private:
     std::thread thread;
 };
 
-/** Another thread of the host, automating every parameter with hostile values. */
-class AutomationThread
-{
-public:
-    AutomationThread (juce::AudioPluginInstance& plugin, int seed)
-        : thread ([this, &plugin, seed]
-                  {
-                      juce::Random random (seed);
-                      while (running)
-                      {
-                          setHostileValues (plugin, random, 4);
-                          std::this_thread::sleep_for (std::chrono::microseconds (200));
-                      }
-                  })
-    {
-    }
-
-    ~AutomationThread()
-    {
-        running = false;
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
-
 /** The largest block the host sends after preparing for `prepared` samples. LV2 gets up to
     twice that and beyond, as careless hosts send. VST3 forbids a block beyond the prepared
     size, and JUCE 7.0.5's VST3 wrapper copies each block into a buffer of that size
@@ -200,7 +173,8 @@ TEST_P (HostStress, AudioPassesUnchangedThroughEverythingAHostDoes)
             int blocks = 0, blocksChanged = 0;
             {
                 AudioThread audio (*instance, largestBlock (GetParam(), prepared), random.nextInt());
-                AutomationThread automation (*instance, random.nextInt());
+                AutomationThread automation (*instance, random.nextInt(), std::chrono::microseconds (200),
+                                             [] (auto& plugin, auto& generator) { setHostileValues (plugin, generator, 4); });
 
                 const auto end = juce::Time::getMillisecondCounter() + millisecondsPerRate() / 2;
                 for (int step = 0; juce::Time::getMillisecondCounter() < end; ++step)

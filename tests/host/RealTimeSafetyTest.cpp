@@ -8,6 +8,7 @@
 // hosting does around the call is the host's, shown but not counted.
 
 #include "AudioThreadWatch.h"
+#include "AutomationThread.h"
 #include "BuiltPlugins.h"
 #include "PendingMessages.h"
 
@@ -239,37 +240,15 @@ private:
     std::thread thread;
 };
 
-/** Another thread of the host, automating every parameter. */
-class AutomationThread
+/** One move of a host's automation: a random parameter to a random value, in a gesture. */
+void moveOneParameter (juce::AudioPluginInstance& plugin, juce::Random& random)
 {
-public:
-    AutomationThread (juce::AudioPluginInstance& plugin, int seed)
-        : thread ([this, &plugin, seed]
-                  {
-                      juce::Random random (seed);
-                      const auto& parameters = plugin.getParameters();
-                      while (running)
-                      {
-                          auto* parameter = parameters[random.nextInt (parameters.size())];
-                          parameter->beginChangeGesture();
-                          parameter->setValueNotifyingHost (random.nextFloat());
-                          parameter->endChangeGesture();
-                          std::this_thread::sleep_for (std::chrono::microseconds (300));
-                      }
-                  })
-    {
-    }
-
-    ~AutomationThread()
-    {
-        running = false;
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
+    const auto& parameters = plugin.getParameters();
+    auto* parameter = parameters[random.nextInt (parameters.size())];
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (random.nextFloat());
+    parameter->endChangeGesture();
+}
 
 class RealTimeSafety : public testing::TestWithParam<const char*>
 {
@@ -324,7 +303,7 @@ TEST_P (RealTimeSafety, NothingInThePluginAllocatesLocksOrWaitsOnTheAudioThread)
             instance->prepareToPlay (rate, prepared);
             {
                 WatchedAudioThread audio (*instance, watch, prepared, random.nextInt());
-                AutomationThread automation (*instance, random.nextInt());
+                AutomationThread automation (*instance, random.nextInt(), std::chrono::microseconds (300), moveOneParameter);
                 std::unique_ptr<juce::AudioProcessorEditor> editor;
 
                 const auto end = juce::Time::getMillisecondCounter() + 400;
